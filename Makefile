@@ -1,0 +1,31 @@
+# The user's entry points. Everything the build needs is installed by scripts/bootstrap.sh,
+# which every target runs first (it is quick and silent when all is there).
+JOBS ?= $(shell nproc)
+BUILD := build
+WIN := $(BUILD)/win
+NATIVE := $(BUILD)/native
+
+.PHONY: all bootstrap build test demo bench clean
+
+all: build
+
+bootstrap:
+	@bash scripts/bootstrap.sh
+
+build: bootstrap
+	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WIN) -j $(JOBS) -- --no-print-directory
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory
+
+test: build
+	@bash scripts/run-tests.sh
+
+demo: build
+	@bash scripts/demo.sh
+
+bench: build
+	@bash scripts/bench.sh
+
+clean:
+	rm -rf $(WIN) $(NATIVE) $(BUILD)/bin $(BUILD)/test

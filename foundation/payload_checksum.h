@@ -1,0 +1,11 @@
+// The payload checksum: CRC-32/MPEG-2 (generator 0x04C11DB7, most significant bit first, no
+// reflection, no final XOR). Plain C++17; shared by the programs and mkinstaller.
+#pragma once
+
+#include <cstdint>
+
+// Callers start the register at this value and compare it with the stored checksum afterwards.
+constexpr uint32_t kPayloadChecksumStart = 0xFFFFFFFFu;
+
+// Updates *reg with count bytes.
+void PayloadChecksum(uint32_t* reg, const uint8_t* bytes, uint32_t count);

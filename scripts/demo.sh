@@ -1,0 +1,1 @@
+echo "The demo arrives with the installer program; nothing to show yet."
