@@ -118,7 +118,7 @@ uint32_t TextLength(const WideChar* text);
 uint32_t TextLength(const NarrowChar* text);
 
 // The one conversion between widths: every character is converted; a wide character above 255
-// becomes 0xFE. count characters are read (stopping early at a terminator only when count is -1).
+// becomes 0xFE. Exactly count characters are read and written (no terminator is added).
 void ConvertText(NarrowChar* to, const WideChar* from, uint32_t count);
 void ConvertText(WideChar* to, const NarrowChar* from, uint32_t count);
 

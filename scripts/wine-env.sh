@@ -12,10 +12,11 @@ wine_stop() {
   if [ -n "$wine_xvfb_pid" ]; then kill "$wine_xvfb_pid" >/dev/null 2>&1 || true; wine_xvfb_pid=""; fi
 }
 
-# Creates the prefix anew, starts the server and the display.
+# Creates the prefix anew (or keeps it with a second argument "keep"), starts the server and
+# the display.
 wine_start() {
   export WINEPREFIX="$1"
-  rm -rf "$WINEPREFIX"
+  [ "${2:-}" = keep ] || rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
   trap wine_stop EXIT
   local display
