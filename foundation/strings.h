@@ -9,7 +9,8 @@
 typedef char16_t WideChar;
 typedef char NarrowChar;
 
-// Resizes the block that starts 16 bytes before *chars to bytes + 16 (bytes != 0), or frees it
+// Resizes the block that starts kStringHeaderBytes (16 on the targets) before *chars to
+// bytes + kStringHeaderBytes (bytes != 0; no block yet when *chars is null), or frees it
 // (bytes == 0). out: *chars points at the new characters, or null on failure/free.
 // Returns non-zero on success.
 typedef int (*StringAllocator)(void** chars, uint32_t bytes);
@@ -24,6 +25,11 @@ struct StringHeader {
   uint32_t capacity;       // characters the buffer has room for, terminator included
   StringAllocator allocator;
 };
+
+// Bytes from the start of a block to its first character: 16 on the 32-bit targets (the layout
+// the engine shares), larger only in native 64-bit builds of the tools.
+constexpr uint32_t kStringHeaderBytes = sizeof(StringHeader);
+static_assert(sizeof(void*) != 4 || kStringHeaderBytes == 16, "string header must be 16 bytes");
 
 template <typename Char> class BasicString;
 typedef BasicString<WideChar> WideString;
@@ -68,7 +74,7 @@ class BasicString {
   // Writable characters; the caller makes the buffer unique first (MakeUnique, PrepareBuffer).
   Char* MutableData() { return chars_; }
   const StringHeader* Header() const {
-    return reinterpret_cast<const StringHeader*>(reinterpret_cast<const char*>(chars_) - 16);
+    return reinterpret_cast<const StringHeader*>(reinterpret_cast<const char*>(chars_) - kStringHeaderBytes);
   }
 
   // Same length and characters, no case folding; null equals null and empty.
@@ -87,8 +93,10 @@ class BasicString {
   // The core of every writing operation: m = new length plus one.
   void SetLength(uint32_t m, StringAllocator allocator = nullptr);
 
-  // Formatting through the program's own format engine (format.cpp).
-  // Replaces count characters at start with the formatted text; returns the characters produced.
+  // Formatting through the program's own format engine (format_engine.h).
+  // Replaces count characters at start (-1: the end) with the formatted text (count -1: all of
+  // it; a range outside the string is clipped to it); returns the characters produced. The
+  // arguments may point into this string: they are read as it was before the call.
   int FormatRangeV(const Char* format, int start, int count, va_list args);
   int FormatRange(const Char* format, int start, int count, ...);
   int Format(const Char* format, ...);
@@ -97,7 +105,7 @@ class BasicString {
 
  private:
   StringHeader* MutableHeader() {
-    return reinterpret_cast<StringHeader*>(reinterpret_cast<char*>(chars_) - 16);
+    return reinterpret_cast<StringHeader*>(reinterpret_cast<char*>(chars_) - kStringHeaderBytes);
   }
   void AssignOrAppend(const Char* text, int count, StringAllocator allocator, bool replace);
   template <typename From> void ConvertIn(const From* text, int count, bool replace);

@@ -32,8 +32,12 @@ inline bool operator!=(const Guid& a, const Guid& b) { return !(a == b); }
 constexpr int32_t kNoInterface = -15;
 
 struct IObject {
-  // 0 and an added reference in *out, or kNoInterface with *out null.
-  virtual int32_t Query(const Guid& iid, void** out) = 0;
+  // 0 and the interface in *out (with a reference added when addReference is non-zero), or a
+  // negative result (kNoInterface for an identifier the object does not offer) with *out null.
+  // reserved: 0 for plain objects; objects assembled from parts use it as the part after which
+  // the search continues.
+  virtual int32_t Query(const Guid& iid, void** out, uint8_t addReference = 1,
+                        void* reserved = nullptr) = 0;
   virtual uint32_t AddReference() = 0;
   virtual uint32_t Release() = 0;
 };
@@ -89,4 +93,147 @@ struct IArgumentList : IObject {
   virtual int32_t AppendText(const WideChar* text) = 0;
   // Appends a value (a reference is added).
   virtual int32_t AppendValue(IScriptValue* value) = 0;
+};
+
+// Sets the text of a single value; the same object as its IScriptValue.
+constexpr Guid kScriptValueTextInterface = {0x8C1F2A60, 0x3D7B, 0x4E15, {0xA2, 0x9C, 0x61, 0x0E, 0x5B, 0x47, 0xD3, 0x28}};
+struct IScriptValueText : IObject {
+  // 0 when the value now holds a copy of text (null: empty); -1 for a list (nothing changes).
+  virtual int32_t SetText(const WideChar* text) = 0;
+};
+
+// ---- component libraries ----
+// The script host's class: script values and argument lists (served by lamina.dll).
+constexpr Guid kScriptHostClass = {0x5D24FC4D, 0xFB2F, 0x4783, {0x9D, 0x75, 0x0B, 0x03, 0x41, 0x32, 0x08, 0x2E}};
+// OLatticeApp and the folder dialog (lattice.dll).
+constexpr Guid kLatticeAppClass = {0x086FE20A, 0x9F52, 0x44DA, {0xB3, 0xDB, 0xEE, 0x87, 0x86, 0x4D, 0x19, 0x39}};
+
+// A component library exports "OCreateInstance" (a CreateInstanceFunction) and this function
+// under the name "IxaListClasses": it writes up to capacity of the class identifiers it serves
+// into classes (null when capacity is 0) and returns how many it serves in all.
+typedef int32_t (*ListClassesFunction)(Guid* classes, int32_t capacity);
+
+// ---- XML document and archive ----
+struct FileStream;  // system/file_stream.h; streams are passed by address
+
+constexpr Guid kXmlDocumentClass = {0xCFB93C1F, 0xF177, 0x47E0, {0xAD, 0xCB, 0xB5, 0x2F, 0xBF, 0x96, 0x68, 0xBC}};
+constexpr Guid kXmlDocumentInterface = {0xA111ECF7, 0x22DE, 0x4109, {0xA0, 0xB0, 0xF1, 0xC1, 0x2F, 0x6B, 0x97, 0xB4}};
+constexpr Guid kXmlElementInterface = {0xC05A6D12, 0x91FB, 0x43D6, {0xA5, 0x82, 0x8E, 0xEC, 0x56, 0xC9, 0x75, 0x67}};
+constexpr Guid kArchiveInterface = {0x65BCBEC5, 0x78A5, 0x43DC, {0xB6, 0x74, 0xD3, 0xDE, 0xBF, 0x55, 0x84, 0xE8}};
+
+// Save options: bits of the options argument of IXmlDocument::Save. Other bits are ignored.
+enum : uint32_t {
+  kXmlSaveDeclaration = 1,   // starts the file with <?xml version="1.0"?>
+  kXmlSaveIndent = 32,       // one element per line, two spaces per level
+  kXmlSaveLog = 33,          // both: the form of the uninstall log
+};
+
+// Attribute search modes of FindChild and CountChildren.
+enum : int32_t {
+  kXmlMatchExact = 0,   // the value equals the given text, character for character
+  kXmlMatchAny = 1,     // the attribute is present; the given text is not used
+  kXmlMatchNoCase = 2,  // the value equals the given text with A-Z folded (key paths, paths)
+};
+
+// Results of IXmlDocument::Load and Save.
+constexpr int32_t kXmlStreamFailed = -1;  // the stream is closed, or a read or write failed
+constexpr int32_t kXmlMalformed = -2;     // the content is not a well-formed document
+
+// An element of a document, or the document's root node (which has no name and holds the
+// top-level elements). Holds a reference to its document. An element removed from the tree, or
+// taken before the document was loaded again or recreated, is detached: every operation on it
+// fails (counts 0, null elements, false, fallbacks).
+// Element names match without regard to case (A-Z); attribute names are case-sensitive.
+// Values are wide text, stored as UTF-8. Not thread-safe: one thread uses a document at a time.
+struct IXmlElement : IObject {
+  // True with the element's name in *out (empty for the root); false when detached (untouched).
+  virtual bool GetName(NarrowString* out) = 0;
+  // The number of child elements called name; null name: of all child elements.
+  virtual int32_t CountChildren(const NarrowChar* name) = 0;
+  // The index-th (from 0) child element called name (null: any) with one reference, or null.
+  virtual IXmlElement* GetChild(const NarrowChar* name, int32_t index) = 0;
+  // The number of child elements called name (null: any) whose attribute matches value in the
+  // search mode; 0 for an unknown mode or a null attribute name.
+  virtual int32_t CountChildrenWith(const NarrowChar* name, const NarrowChar* attribute,
+                                    const WideChar* value, int32_t mode) = 0;
+  // The index-th of the children CountChildrenWith counts, with one reference, or null.
+  virtual IXmlElement* FindChild(const NarrowChar* name, const NarrowChar* attribute,
+                                 const WideChar* value, int32_t mode, int32_t index) = 0;
+  // A new last child element with one reference; null when name is not a valid XML name.
+  virtual IXmlElement* AppendChild(const NarrowChar* name) = 0;
+  // True when child was a child element of this one and is now removed with its subtree;
+  // elements held for the subtree become detached. False (nothing changed) otherwise.
+  virtual bool RemoveChild(IXmlElement* child) = 0;
+
+  // True with the attribute's value in *out; false when absent (out untouched).
+  virtual bool GetAttribute(const NarrowChar* name, WideString* out) = 0;
+  // The attribute as a decimal number of at most 32 bits (digits only); fallback when absent or
+  // not such a number.
+  virtual uint32_t GetUnsignedAttribute(const NarrowChar* name, uint32_t fallback) = 0;
+  // True for "true", "yes", "1", false for "false", "no", "0" (A-Z folded); fallback otherwise.
+  virtual bool GetBooleanAttribute(const NarrowChar* name, bool fallback) = 0;
+  // Sets the value (null: empty); a new attribute goes to the end of the element's list, an
+  // existing one keeps its place. False when name is not a valid XML name (nothing changed).
+  virtual bool SetAttribute(const NarrowChar* name, const WideChar* value) = 0;
+  virtual bool HasAttribute(const NarrowChar* name) = 0;
+  // True when the attribute was present and is now removed.
+  virtual bool RemoveAttribute(const NarrowChar* name) = 0;
+};
+
+// A whole XML document. A new document is empty: its root has no children.
+struct IXmlDocument : IObject {
+  // Loads the whole stream from its start, whatever its position (UTF-8, or UTF-16 with a
+  // byte-order mark). A 0-byte stream gives an empty document. Returns 0, or kXmlStreamFailed or kXmlMalformed with the
+  // document and its elements unchanged. On success earlier elements (except roots) detach.
+  virtual int32_t Load(FileStream* stream) = 0;
+  // Writes the document as UTF-8 at the stream's position with the save options; a document
+  // without elements writes nothing, so it loads back empty. Returns 0, or kXmlStreamFailed when the
+  // stream refused or cut a write (the stream then holds part of the text).
+  virtual int32_t Save(FileStream* stream, uint32_t options) = 0;
+  // The root node with one reference; null only when memory runs out.
+  virtual IXmlElement* GetRoot() = 0;
+  // Empties the document (earlier elements except roots detach) and returns its root as GetRoot.
+  virtual IXmlElement* CreateRoot() = 0;
+};
+
+// What the entry-information operations of an archive report.
+struct ArchiveEntryInfo {
+  uint32_t size;            // uncompressed size
+  uint8_t compressed;       // 1 when the entry is not stored as it is
+  uint32_t compressedSize;  // bytes the entry takes in the archive
+  NarrowString name;        // the name asked for (by index: the listed name)
+};
+
+// A read-only archive of named entries: the engine's own format, or the installer's ZIP payload.
+// Entry names are narrow and compared case-sensitively; names of 256 bytes or more are never
+// found. Not thread-safe. Query answers only kArchiveInterface (kNoInterface otherwise).
+// The operation order is the interface's table; the two OpenFile overloads keep theirs.
+struct IArchive : IObject {
+  // True with *info filled when the entry exists; false with *info untouched.
+  virtual bool GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info) = 0;
+  // The entry's size with its bytes in *buffer (give it back with FreeEntryBuffer). 0 on
+  // failure: *buffer untouched when nothing is open or the entry is missing, null when the
+  // entry is empty or damaged.
+  virtual uint32_t ReadEntry(const NarrowChar* name, uint8_t** buffer) = 0;
+  virtual void FreeEntryBuffer(uint8_t* buffer) = 0;
+  // Fills *out with the name given by SetName, else the open stream's path, else a null string;
+  // returns out.
+  virtual WideString* GetName(WideString* out) = 0;
+  // The archive keeps a copy; the name survives Close.
+  virtual void SetName(const WideString& name) = 0;
+  // Closes, then opens over a second view of stream (a memory block must outlive the archive).
+  // True when it holds a valid archive with at least one entry; a closed stream gives false
+  // with the archive unchanged, any other failure leaves it closed.
+  virtual bool OpenStream(FileStream* stream) = 0;
+  // As OpenStream on the named file, opened for reading shared for reading.
+  virtual bool OpenFile(const WideChar* path) = 0;
+  virtual bool OpenFile(const NarrowChar* path) = 0;
+  // True when an archive was open.
+  virtual bool Close() = 0;
+  // The number of listed entries (0 when closed).
+  virtual uint32_t GetEntryCount() = 0;
+  // As GetEntryInfo and ReadEntry for the index-th listed entry; false / 0 when the index is
+  // not below the count (outputs untouched).
+  virtual bool GetEntryInfoAt(uint32_t index, ArchiveEntryInfo* info) = 0;
+  virtual uint32_t ReadEntryAt(uint32_t index, uint8_t** buffer) = 0;
 };

@@ -1,0 +1,160 @@
+#include "engine/ixa/library_conf.h"
+
+#include <windows.h>
+
+#include "engine/ixa/conf_location.h"
+#include "engine/ixa/file_replace.h"
+#include "engine/ixa/guid_text.h"
+#include "engine/ixa/utf8_text.h"
+#include "system/file_stream.h"
+#include "system/file_system_calls.h"
+#include "system/paths.h"
+
+namespace {
+
+constexpr char kSeparator = '\t';
+
+// Reads one line [begin, end) as a record into conf; false when it is none (classes added for
+// it are then taken back).
+bool ParseRecord(const char* begin, const char* end, LibraryConf* conf, ConfLine* line) {
+  if (begin == end || *begin == '#') return false;
+  const char* field = begin;
+  while (field != end && *field != kSeparator) ++field;
+  WideString path;
+  if (field == begin || !DecodeUtf8(begin, static_cast<uint32_t>(field - begin), &path)) return false;
+  const int32_t first = conf->classes.Count();
+  while (field != end) {
+    const char* start = field + 1;
+    const char* stop = start;
+    while (stop != end && *stop != kSeparator) ++stop;
+    Guid id;
+    if (!ParseGuid(start, static_cast<uint32_t>(stop - start), &id)) {
+      conf->classes.SetSize(first, true);
+      return false;
+    }
+    conf->classes.Add(id);
+    field = stop;
+  }
+  line->isRecord = true;
+  line->path = path;
+  line->firstClass = first;
+  line->classCount = conf->classes.Count() - first;
+  return true;
+}
+
+void AppendBytes(NarrowString* out, const NarrowString& text) { out->Append(text.Data(), text.Length()); }
+
+// The temporary file that WriteLibraryConf fills: unique per process, so that two processes
+// writing the same configuration never write into one temporary file.
+WideString TemporaryPathFor(const WideString& confPath) {
+  WideString path = confPath;
+  NarrowString suffix;
+  suffix.Format(".%lu.tmp", static_cast<unsigned long>(GetCurrentProcessId()));
+  path.AppendConverting(suffix.Data(), suffix.Length());
+  return path;
+}
+
+}  // namespace
+
+void ParseLibraryConf(const uint8_t* bytes, uint32_t count, LibraryConf* conf) {
+  LibraryConf parsed;
+  const char* text = reinterpret_cast<const char*>(bytes);
+  const char* end = text + count;
+  const char* begin = text;
+  while (begin != end) {
+    const char* stop = begin;
+    while (stop != end && *stop != '\n') ++stop;
+    const char* content_end = (stop != begin && stop[-1] == '\r') ? stop - 1 : stop;
+    ConfLine line;
+    if (!ParseRecord(begin, content_end, &parsed, &line))
+      line.raw.Assign(begin, static_cast<int>(content_end - begin));
+    parsed.lines.Add(line);
+    begin = stop == end ? end : stop + 1;
+  }
+  *conf = parsed;
+}
+
+NarrowString SerialiseLibraryConf(const LibraryConf& conf) {
+  NarrowString out;
+  out.Assign("", 0);
+  for (int32_t i = 0; i < conf.lines.Count(); ++i) {
+    const ConfLine& line = conf.lines[i];
+    if (line.removed) continue;
+    if (!line.isRecord) {
+      AppendBytes(&out, line.raw);
+    } else {
+      AppendBytes(&out, EncodeUtf8(line.path));
+      for (int32_t c = 0; c < line.classCount; ++c) {
+        out.Append(&kSeparator, 1);
+        AppendBytes(&out, FormatGuid(conf.classes[line.firstClass + c]));
+      }
+    }
+    out.Append("\n", 1);
+  }
+  return out;
+}
+
+bool ReadLibraryConf(const WideString& confPath, LibraryConf* conf) {
+  if (PathKind(confPath) == kPathMissing) {
+    *conf = LibraryConf();
+    return true;
+  }
+  FileStream stream;
+  if (!stream.Open(confPath, kStreamRead | kStreamShareRead | kStreamOpenExisting)) return false;
+  uint32_t size = 0;
+  if (!stream.Size(&size)) return false;
+  if (size == 0) {
+    *conf = LibraryConf();
+    return true;
+  }
+  const uint8_t* content = nullptr;
+  uint32_t length = 0;
+  if (!stream.MapContent(&content, &length) || length != size) return false;
+  ParseLibraryConf(content, length, conf);
+  return true;
+}
+
+bool WriteLibraryConf(const WideString& confPath, const LibraryConf& conf) {
+  const NarrowString text = SerialiseLibraryConf(conf);
+  const WideString temporary = TemporaryPathFor(confPath);
+  bool written;
+  {
+    FileStream stream;
+    written = stream.Open(temporary, kStreamWrite | kStreamCreateAlways);
+    uint32_t count = 0;
+    if (written && text.Length() != 0)
+      written = stream.Write(text.Data(), text.Length(), &count) && count == text.Length();
+    written = written && stream.Flush();
+  }
+  if (written && ReplaceFileWith(confPath, temporary)) return true;
+  RemoveFile(temporary);
+  return false;
+}
+
+int32_t FindRecord(const LibraryConf& conf, const WideString& path) {
+  for (int32_t i = 0; i < conf.lines.Count(); ++i) {
+    const ConfLine& line = conf.lines[i];
+    if (line.isRecord && !line.removed && SamePath(line.path, path)) return i;
+  }
+  return -1;
+}
+
+int32_t CountRecords(const LibraryConf& conf) {
+  int32_t count = 0;
+  for (int32_t i = 0; i < conf.lines.Count(); ++i)
+    if (conf.lines[i].isRecord && !conf.lines[i].removed) ++count;
+  return count;
+}
+
+void AddRecord(LibraryConf* conf, const WideString& path, const Guid* classes, int32_t count) {
+  const int32_t first = conf->classes.Count();
+  for (int32_t i = 0; i < count; ++i) conf->classes.Add(classes[i]);
+  ConfLine line;
+  line.isRecord = true;
+  line.path = path;
+  line.firstClass = first;
+  line.classCount = count;
+  conf->lines.Add(line);
+}
+
+void RemoveRecord(LibraryConf* conf, int32_t index) { conf->lines[index].removed = true; }

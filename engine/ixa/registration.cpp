@@ -1,0 +1,109 @@
+#include "engine/ixa/registration.h"
+
+#include <mutex>
+
+#include "engine/ixa/conf_location.h"
+#include "engine/ixa/library_conf.h"
+#include "engine/ixa/runtime_state.h"
+#include "foundation/dyn_array.h"
+#include "runtime/component_library.h"
+#include "runtime/engine_interfaces.h"
+#include "system/file_system_calls.h"
+#include "system/library.h"
+
+namespace {
+
+// Loads the library only to ask it for its classes; attach mode 0, since nothing of it is used
+// beyond the list. Returns 0 with *classes filled, or kRegisterCannotLoad,
+// or kRegisterNotComponent.
+int32_t ListLibraryClasses(const WideString& path, DynArray<Guid, 10>* classes) {
+  ComponentLibrary library;
+  if (LoadComponentLibrary(&library, NarrowString(path), 0, false) != kLibraryLoaded)
+    return kRegisterCannotLoad;
+  const ListClassesFunction list =
+      reinterpret_cast<ListClassesFunction>(FindLibraryExport(library.module, "IxaListClasses"));
+  int32_t result = kRegisterNotComponent;
+  const int32_t count = list ? list(nullptr, 0) : -1;
+  if (count >= 0) {
+    classes->SetSize(count, true);
+    // A list that shrank between the two calls leaves only what it wrote.
+    const int32_t written = count ? list(&(*classes)[0], count) : 0;
+    if (written < count) classes->SetSize(written < 0 ? 0 : written, true);
+    result = 0;
+  }
+  UnloadComponentLibrary(&library);
+  return result;
+}
+
+// The configuration that a registration with mode and directory writes, or empty.
+int32_t TargetConf(int32_t mode, const WideChar* directory, WideString* confPath) {
+  if (mode == 0) {
+    *confPath = OwnConfPath();
+    return confPath->Length() ? 0 : kRegisterNoTarget;
+  }
+  if (mode != 2) return kRegisterBadMode;
+  const WideString named(directory);
+  if (named.HasText()) {
+    *confPath = ConfPathIn(named);
+    return 0;
+  }
+  return SharedRuntimeConfPath(confPath) ? 0 : kRegisterNoTarget;
+}
+
+// Removes path's record from the configuration at confPath, deleting the file when no record
+// is left. Returns 0 when removed, kNotRegistered when absent, or a failure.
+int32_t RemoveFromConf(const WideString& confPath, const WideString& path) {
+  LibraryConf conf;
+  if (!ReadLibraryConf(confPath, &conf)) return kRegisterConfUnreadable;
+  int32_t index = FindRecord(conf, path);
+  if (index < 0) return kNotRegistered;
+  for (; index >= 0; index = FindRecord(conf, path)) RemoveRecord(&conf, index);
+  if (CountRecords(conf) == 0) return RemoveFile(confPath) ? 0 : kRegisterConfUnwritable;
+  return WriteLibraryConf(confPath, conf) ? 0 : kRegisterConfUnwritable;
+}
+
+}  // namespace
+
+int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* directory) {
+  const WideString given(path);
+  if (!given.HasText()) return kRegisterNoPath;
+  WideString confPath;
+  const int32_t target = TargetConf(mode, directory, &confPath);
+  if (target != 0) return target;
+  const WideString full = AbsolutePath(given);
+  DynArray<Guid, 10> classes;
+  const int32_t listed = ListLibraryClasses(full, &classes);
+  if (listed != 0) return listed;
+
+  std::lock_guard<std::recursive_mutex> hold(RuntimeLock());
+  LibraryConf conf;
+  if (!ReadLibraryConf(confPath, &conf)) return kRegisterConfUnreadable;
+  for (int32_t index = FindRecord(conf, full); index >= 0; index = FindRecord(conf, full))
+    RemoveRecord(&conf, index);
+  AddRecord(&conf, full, classes.Count() ? &classes[0] : nullptr, classes.Count());
+  if (!WriteLibraryConf(confPath, conf)) return kRegisterConfUnwritable;
+  if (SamePath(confPath, OwnConfPath())) ForgetOwnConf();
+  return 0;
+}
+
+int32_t UnregisterLibrary(const WideChar* path) {
+  const WideString given(path);
+  if (!given.HasText()) return kRegisterNoPath;
+  const WideString full = AbsolutePath(given);
+
+  std::lock_guard<std::recursive_mutex> hold(RuntimeLock());
+  const WideString own = OwnConfPath();
+  const WideString beside = ConfPathBeside(full);
+  int32_t result = kNotRegistered;
+  if (own.Length()) {
+    result = RemoveFromConf(own, full);
+    ForgetOwnConf();
+    if (result < 0) return result;
+  }
+  if (!SamePath(own, beside)) {
+    const int32_t other = RemoveFromConf(beside, full);
+    if (other < 0) return other;
+    if (other == 0) result = 0;
+  }
+  return result;
+}

@@ -1,0 +1,122 @@
+#include "engine/ixa/runtime_state.h"
+
+#include "engine/ixa/conf_location.h"
+#include "engine/ixa/library_conf.h"
+#include "foundation/dyn_array.h"
+#include "runtime/component_library.h"
+#include "system/library.h"
+
+namespace {
+
+struct LoadedLibrary {
+  WideString path;
+  ComponentLibrary library;
+  CreateInstanceFunction create = nullptr;
+};
+
+struct RuntimeState {
+  void* module = nullptr;
+  WideString configurationDirectory;
+  bool confRead = false;
+  LibraryConf conf;
+  DynArray<LoadedLibrary, 4> loaded;
+};
+
+RuntimeState& State() {
+  static RuntimeState state;
+  return state;
+}
+
+// Reads the runtime's own configuration unless it is current. Returns false when it exists
+// but cannot be read.
+bool EnsureConf(RuntimeState& state) {
+  if (state.confRead) return true;
+  const WideString path = OwnConfPath();
+  LibraryConf conf;
+  if (path.Length() && !ReadLibraryConf(path, &conf)) return false;
+  state.conf = conf;
+  state.confRead = true;
+  return true;
+}
+
+// The path of the newest record that lists classId, or a null string.
+WideString ServingLibrary(const LibraryConf& conf, const Guid& classId) {
+  for (int32_t i = conf.lines.Count() - 1; i >= 0; --i) {
+    const ConfLine& line = conf.lines[i];
+    if (!line.isRecord || line.removed) continue;
+    for (int32_t c = 0; c < line.classCount; ++c)
+      if (conf.classes[line.firstClass + c] == classId) return line.path;
+  }
+  return WideString();
+}
+
+// The factory of the library at path, loading the library on first use; null when it cannot
+// be loaded or has no "OCreateInstance".
+CreateInstanceFunction FactoryOf(RuntimeState& state, const WideString& path) {
+  for (int32_t i = 0; i < state.loaded.Count(); ++i)
+    if (SamePath(state.loaded[i].path, path)) return state.loaded[i].create;
+  LoadedLibrary entry;
+  entry.path = path;
+  if (LoadComponentLibrary(&entry.library, NarrowString(path), 1, false) != kLibraryLoaded)
+    return nullptr;
+  entry.create = reinterpret_cast<CreateInstanceFunction>(
+      FindLibraryExport(entry.library.module, "OCreateInstance"));
+  if (!entry.create) {
+    UnloadComponentLibrary(&entry.library);
+    return nullptr;
+  }
+  state.loaded.Add(entry);
+  return entry.create;
+}
+
+}  // namespace
+
+std::recursive_mutex& RuntimeLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+void SetRuntimeModule(void* module) { State().module = module; }
+
+int32_t SetRuntimeConfigurationDirectory(const WideChar* directory) {
+  std::lock_guard<std::recursive_mutex> hold(RuntimeLock());
+  State().configurationDirectory.Assign(directory);
+  ForgetOwnConf();
+  return 0;
+}
+
+WideString OwnConfPath() {
+  std::lock_guard<std::recursive_mutex> hold(RuntimeLock());
+  return RuntimeConfPath(State().configurationDirectory, State().module);
+}
+
+void ForgetOwnConf() {
+  std::lock_guard<std::recursive_mutex> hold(RuntimeLock());
+  State().confRead = false;
+  State().conf = LibraryConf();
+}
+
+int32_t CreateFromComponents(const Guid& classId, const Guid& iid, void** out, IObject* outer) {
+  *out = nullptr;
+  CreateInstanceFunction create;
+  {
+    std::lock_guard<std::recursive_mutex> hold(RuntimeLock());
+    RuntimeState& state = State();
+    if (!EnsureConf(state)) return kConfUnreadable;
+    const WideString path = ServingLibrary(state.conf, classId);
+    if (path.IsNull()) return kClassNotServed;
+    create = FactoryOf(state, path);
+    if (!create) return kLibraryUnavailable;
+  }
+  // Called outside the lock: a library's factory may itself create objects through ours.
+  return create(&classId, &iid, out, outer);
+}
+
+void ShutdownComponents() {
+  std::lock_guard<std::recursive_mutex> hold(RuntimeLock());
+  RuntimeState& state = State();
+  for (int32_t i = state.loaded.Count() - 1; i >= 0; --i)
+    UnloadComponentLibrary(&state.loaded[i].library);
+  state.loaded.SetSize(0, true);
+  ForgetOwnConf();
+}

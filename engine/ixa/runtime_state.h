@@ -1,0 +1,38 @@
+// The runtime's process-wide state: its configuration directory, its own library
+// configuration as last read, and the component libraries the factory has loaded (kept until
+// shutdown, since their objects may still be alive).
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "foundation/strings.h"
+#include "runtime/engine_interfaces.h"
+
+// Guards all of the state below; held while a configuration is read or written so that the
+// factory never sees a half-updated table.
+std::recursive_mutex& RuntimeLock();
+
+// Remembers ixa.dll's own module (for the configuration beside it).
+void SetRuntimeModule(void* module);
+// Sets the configuration directory (null or empty: none) and forgets the configuration read
+// from the previous place. Returns 0.
+int32_t SetRuntimeConfigurationDirectory(const WideChar* directory);
+// Returns the path of the runtime's own configuration, or empty when there is none.
+WideString OwnConfPath();
+// Makes the factory read its own configuration again at its next use (after a write to it).
+void ForgetOwnConf();
+
+// Results of CreateFromComponents.
+enum : int32_t {
+  kClassNotServed = -20,      // no record of the runtime's configuration lists the class
+  kLibraryUnavailable = -21,  // the library that serves it cannot be loaded or has no factory
+  kConfUnreadable = -22,      // the runtime's configuration exists but cannot be read
+};
+// Creates classId/iid through the library that the runtime's own configuration names for the
+// class (the most recent record wins), loading it on first use. Returns the library's result,
+// or a negative result above; *out is null on failure.
+int32_t CreateFromComponents(const Guid& classId, const Guid& iid, void** out, IObject* outer);
+
+// Unloads every component library the factory loaded and forgets the configuration.
+void ShutdownComponents();

@@ -1,0 +1,26 @@
+#include "runtime/runtime_search.h"
+
+#include "system/environment.h"
+#include "system/paths.h"
+#include "system/registry_read.h"
+
+bool ReadRegisteredRuntimePath(WideString* path) {
+  if (!path) return false;
+  RegistryReadKey key;
+  if (key.Open(RegistryRoot::kCurrentUser, NarrowString("Software\\IXA")) != 0 &&
+      key.Open(RegistryRoot::kClassesRoot, NarrowString("IXA")) != 0) {
+    return false;
+  }
+  return key.QueryText(NarrowString("sharedpath"), path) == 0;
+}
+
+WideString FindRuntimeLibrary(const WideChar* runtimeDirectory) {
+  WideString path;
+  if (GetEnvironmentText(u"IXA_SHARED_PATH", &path)) return path;
+  if (runtimeDirectory && *runtimeDirectory) {
+    WideString candidate = JoinPath(WideString(runtimeDirectory), WideString(u"ixa.dll"));
+    if (PathExists(candidate)) return candidate;
+  }
+  if (ReadRegisteredRuntimePath(&path)) return path;
+  return WideString(u"");
+}

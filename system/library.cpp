@@ -1,0 +1,20 @@
+#include "system/library.h"
+
+#include <windows.h>
+
+#include "system/win_text.h"
+
+void* OpenLibrary(const NarrowString& path) {
+  return reinterpret_cast<void*>(LoadLibraryA(NarrowArg(path)));
+}
+
+void* FindLibraryExport(void* module, const char* name) {
+  if (!module || !name) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
+bool CloseLibrary(void* module) {
+  return module && FreeLibrary(static_cast<HMODULE>(module)) != 0;
+}
+
+uint32_t LastSystemError() { return GetLastError(); }

@@ -1,0 +1,20 @@
+// Loading libraries at run time and looking up their exports. Module handles are opaque here so
+// that callers need no system headers.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/strings.h"
+
+// Loads the library at path (narrow system call; the system's search and default extension
+// apply to a bare name). Returns the module handle, or null with the reason in LastSystemError().
+void* OpenLibrary(const NarrowString& path);
+
+// The address of the export called name, or null when module is null or has no such export.
+void* FindLibraryExport(void* module, const char* name);
+
+// Frees a module handle. Returns true when the system reports success; false for null.
+bool CloseLibrary(void* module);
+
+// The calling thread's last system error code.
+uint32_t LastSystemError();

@@ -1,0 +1,73 @@
+// The ixalib.conf format: records, lines that are kept as they were, and rewriting.
+#include <gtest/gtest.h>
+
+#include "engine/ixa/guid_text.h"
+#include "engine/ixa/library_conf.h"
+
+namespace {
+
+LibraryConf Parse(const char* text) {
+  LibraryConf conf;
+  ParseLibraryConf(reinterpret_cast<const uint8_t*>(text), TextLength(text), &conf);
+  return conf;
+}
+
+TEST(LibraryConf, RecordsAndOtherLinesRoundTrip) {
+  // UTF-8 path (e with acute accent and a character outside the BMP), CRLF, comment, blank,
+  // a malformed identifier and bytes that are no UTF-8: all but the records stay as they are.
+  const char* text =
+      "# engine libraries\r\n"
+      "C:\\Caf\xC3\xA9\\\xF0\x9F\x8E\xB5\\lamina.dll\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\r\n"
+      "\n"
+      "C:\\x\\bad.dll\t{not-an-id}\n"
+      "C:\\\xFF\\odd.dll\n"
+      "c:\\two.dll\t{5d24fc4d-fb2f-4783-9d75-0b034132082e}\t{086FE20A-9F52-44DA-B3DB-EE87864D1939}";
+  LibraryConf conf = Parse(text);
+  ASSERT_EQ(conf.lines.Count(), 6);
+  EXPECT_EQ(CountRecords(conf), 2);
+  const WideString cafe(u"C:\\Caf\u00E9\\\U0001F3B5\\LAMINA.DLL");
+  const int32_t first = FindRecord(conf, cafe);
+  ASSERT_EQ(first, 1) << "found without regard to case";
+  EXPECT_EQ(conf.lines[first].classCount, 1);
+  EXPECT_TRUE(conf.classes[conf.lines[first].firstClass] == kScriptHostClass);
+  EXPECT_EQ(FindRecord(conf, WideString(u"C:/two.dll")), 5) << "either separator";
+  EXPECT_EQ(conf.lines[5].classCount, 2);
+
+  const NarrowString written = SerialiseLibraryConf(conf);
+  EXPECT_STREQ(written.Data(),
+               "# engine libraries\n"
+               "C:\\Caf\xC3\xA9\\\xF0\x9F\x8E\xB5\\lamina.dll\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\n"
+               "\n"
+               "C:\\x\\bad.dll\t{not-an-id}\n"
+               "C:\\\xFF\\odd.dll\n"
+               "c:\\two.dll\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\t{086FE20A-9F52-44DA-B3DB-EE87864D1939}\n");
+
+  RemoveRecord(&conf, first);
+  AddRecord(&conf, WideString(u"D:\\new.dll"), nullptr, 0);
+  EXPECT_EQ(CountRecords(conf), 2);
+  EXPECT_EQ(FindRecord(conf, cafe), -1);
+  const NarrowString rewritten = SerialiseLibraryConf(conf);
+  EXPECT_LT(rewritten.Find(NarrowString("lamina"), true), 0) << rewritten.Data();
+  EXPECT_GE(rewritten.Find(NarrowString("\nD:\\new.dll\n"), true), 0) << rewritten.Data();
+  EXPECT_EQ(rewritten.Find(NarrowString("# engine libraries\n"), true), 0) << rewritten.Data();
+}
+
+TEST(LibraryConf, IdentifierText) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"{5D24FC4D-FB2F-4783-9D75-0B034132082E}", true},
+      {"5D24FC4D-FB2F-4783-9D75-0B034132082E", false},
+      {"{5D24FC4D-FB2F-4783-9D75-0B034132082}", false},
+      {"{5D24FC4D-FB2F-4783-9D75_0B034132082E}", false},
+      {"{5D24FC4D-FB2F-4783-9D75-0B034132082G}", false},
+  };
+  for (const Case& c : cases) {
+    Guid id{};
+    EXPECT_EQ(ParseGuid(c.text, TextLength(c.text), &id), c.valid) << c.text;
+  }
+  EXPECT_STREQ(FormatGuid(kLatticeAppClass).Data(), "{086FE20A-9F52-44DA-B3DB-EE87864D1939}");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The real ixa.dll bound with a scratch configuration directory: registering the engine
+// libraries, serving their classes, persistence across processes, unregistering, and the
+// configurations written by each registration mode.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "engine_test_support.h"
+#include "runtime/runtime_loader.h"
+#include "system/environment.h"
+#include "system/file_stream.h"
+#include "system/paths.h"
+
+namespace {
+
+// Set for the child run: "served:<configuration directory>" or "refused:<...>".
+const WideChar kChildVariable[] = u"AURALIS_ENGINE_CHILD";
+
+class RuntimeRegistration : public ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    configuration_ = MakeDirectory(u"config");
+    components_ = MakeDirectory(u"components");
+    ASSERT_TRUE(BindEngine(configuration_));
+    runtime_ = NewRuntime();
+    ASSERT_NE(runtime_, nullptr);
+  }
+  void TearDown() override {
+    if (runtime_) runtime_->Release();
+    UnbindRuntime();
+    ScratchTest::TearDown();
+  }
+
+  WideString OwnConf() const { return JoinPath(configuration_, WideString(u"ixalib.conf")); }
+
+  // Runs this executable again, only the child test, with kChildVariable set to value.
+  // Returns the child's exit code (0 when its test passed).
+  DWORD RunChild(const WideString& value) {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    WideString command(u"\"");
+    command.Append(reinterpret_cast<const WideChar*>(exe));
+    command.Append(u"\" --gtest_filter=EngineChild.*");
+    SetEnvironmentText(kChildVariable, value.Data());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    command.MakeUnique();
+    const BOOL started = CreateProcessW(exe, reinterpret_cast<wchar_t*>(command.MutableData()), nullptr,
+                                        nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentText(kChildVariable, nullptr);
+    if (!started) return 0xFFFFFFFF;
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+  }
+
+  int32_t CreateScriptList(IArgumentList** list) {
+    return CreateObject(kScriptHostClass, kArgumentListInterface, reinterpret_cast<void**>(list));
+  }
+
+  WideString configuration_;
+  WideString components_;
+  IRuntime* runtime_ = nullptr;
+};
+
+TEST_F(RuntimeRegistration, EveryEngineLibraryIsAComponentLibrary) {
+  const WideChar* const libraries[] = {u"conduit.dll", u"lattice.dll", u"lamina.dll", u"pictor.dll", u"oml.dll"};
+  for (const WideChar* name : libraries) {
+    const WideString path = CopyEngineLibrary(name, components_);
+    EXPECT_EQ(runtime_->RegisterComponent(1, path.Data(), 0, nullptr), 0) << NarrowString(path).Data();
+  }
+  const NarrowString conf = ReadFileText(OwnConf());
+  for (const WideChar* name : libraries)
+    EXPECT_GE(conf.Find(NarrowString(name), false), 0) << conf.Data();
+  // Only lamina serves a class today.
+  EXPECT_GE(conf.Find(NarrowString("lamina.dll\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\n"), false), 0)
+      << conf.Data();
+  EXPECT_GE(conf.Find(NarrowString("conduit.dll\n"), false), 0) << conf.Data();
+}
+
+TEST_F(RuntimeRegistration, RegisteredClassIsServedHereAndInALaterProcess) {
+  IArgumentList* list = nullptr;
+  EXPECT_NE(CreateScriptList(&list), 0) << "nothing registered yet";
+  EXPECT_EQ(list, nullptr);
+
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
+  ASSERT_EQ(CreateScriptList(&list), 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->AppendText(u"x"), 0);
+  EXPECT_EQ(list->Count(), 1);
+  list->Release();
+
+  WideString served(u"served:");
+  served.Append(configuration_.Data());
+  EXPECT_EQ(RunChild(served), 0u) << "a second process bound with the same directory";
+
+  EXPECT_EQ(runtime_->RegisterComponent(0, lamina.Data(), 0, nullptr), 0);
+  EXPECT_FALSE(Exists(OwnConf())) << "the configuration without records is deleted";
+  EXPECT_NE(CreateScriptList(&list), 0) << "the class of an unregistered library";
+  EXPECT_EQ(list, nullptr);
+  WideString refused(u"refused:");
+  refused.Append(configuration_.Data());
+  EXPECT_EQ(RunChild(refused), 0u);
+}
+
+TEST_F(RuntimeRegistration, UnregisterCleansOwnAndNeighbouringConfigurations) {
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  const WideString conduit = CopyEngineLibrary(u"conduit.dll", components_);
+  const WideString beside = JoinPath(components_, WideString(u"ixalib.conf"));
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0) << "again: replaced";
+  ASSERT_EQ(runtime_->RegisterComponent(1, conduit.Data(), 0, nullptr), 0);
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 2, components_.Data()), 0);
+  const NarrowString own = ReadFileText(OwnConf());
+  const int first = own.Find(NarrowString("lamina.dll"), false);
+  EXPECT_GE(first, 0);
+  EXPECT_LT(own.Find(NarrowString("lamina.dll"), false, first + 1), 0) << own.Data();
+  EXPECT_TRUE(Exists(beside));
+
+  EXPECT_EQ(runtime_->RegisterComponent(0, lamina.Data(), 0, nullptr), 0);
+  EXPECT_FALSE(Exists(beside)) << "its only record was lamina's";
+  const NarrowString left = ReadFileText(OwnConf());
+  EXPECT_LT(left.Find(NarrowString("lamina.dll"), false), 0) << left.Data();
+  EXPECT_GE(left.Find(NarrowString("conduit.dll"), false), 0) << left.Data();
+  EXPECT_NE(runtime_->RegisterComponent(0, lamina.Data(), 0, nullptr), 0) << "not registered any more";
+
+  EXPECT_EQ(runtime_->RegisterComponent(0, conduit.Data(), 0, nullptr), 0);
+  EXPECT_FALSE(Exists(OwnConf()));
+  // Only the files themselves were ever left behind: no temporary file survives a write.
+  WIN32_FIND_DATAW found;
+  const WideString pattern = JoinPath(configuration_, WideString(u"*.tmp"));
+  const HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.Data()), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST_F(RuntimeRegistration, RefusesWhatIsNoComponentLibrary) {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  const WideString noList = JoinPath(WideString(reinterpret_cast<const WideChar*>(system)),
+                                     WideString(u"version.dll"));
+  const WideString missing = Path(u"components\\missing.dll");
+  const WideString notALibrary = Path(u"components\\text.dll");
+  {
+    FileStream stream;
+    ASSERT_TRUE(stream.Open(notALibrary, kStreamWrite | kStreamCreateAlways));
+    stream.Write("MZ nonsense", 11, nullptr);
+  }
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  struct Case {
+    const char* what;
+    WideString path;
+    int32_t mode;
+  } cases[] = {
+      {"a library without the list function", noList, 0},
+      {"a missing file", missing, 0},
+      {"a file that is no library", notALibrary, 0},
+      {"an empty path", WideString(u""), 0},
+      {"an unknown mode", lamina, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(runtime_->RegisterComponent(1, c.path.Data(), c.mode, nullptr), 0) << c.what;
+    EXPECT_FALSE(Exists(OwnConf())) << c.what;
+  }
+}
+
+TEST_F(RuntimeRegistration, ModeTwoWithADirectoryWritesOnlyThatConfiguration) {
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  const WideString product = MakeDirectory(u"product");
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 2, product.Data()), 0);
+  const NarrowString conf = ReadFileText(JoinPath(product, WideString(u"ixalib.conf")));
+  EXPECT_GE(conf.Find(NarrowString(lamina), false), 0) << conf.Data();
+  EXPECT_FALSE(Exists(OwnConf()));
+  EXPECT_FALSE(Exists(JoinPath(components_, WideString(u"ixalib.conf"))));
+  IArgumentList* list = nullptr;
+  EXPECT_NE(CreateScriptList(&list), 0) << "the running factory serves from its own configuration";
+
+  // A runtime pointed at that directory serves it.
+  ASSERT_EQ(runtime_->SetConfigurationDirectory(product.Data()), 0);
+  ASSERT_EQ(CreateScriptList(&list), 0);
+  list->Release();
+}
+
+TEST_F(RuntimeRegistration, ModeTwoWithoutADirectoryUsesTheRegisteredSharedRuntime) {
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  HKEY key;
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\IXA");
+  EXPECT_NE(runtime_->RegisterComponent(1, lamina.Data(), 2, nullptr), 0) << "no shared runtime";
+  EXPECT_NE(runtime_->RegisterComponent(1, lamina.Data(), 2, u""), 0) << "an empty directory is none";
+
+  const WideString shared = MakeDirectory(u"shared");
+  const WideString sharedRuntime = JoinPath(shared, WideString(u"ixa.dll"));
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\IXA", 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &key, nullptr), ERROR_SUCCESS);
+  RegSetValueExW(key, L"sharedpath", 0, REG_SZ, reinterpret_cast<const BYTE*>(sharedRuntime.Data()),
+                 (sharedRuntime.Length() + 1) * 2);
+  RegCloseKey(key);
+  const int32_t result = runtime_->RegisterComponent(1, lamina.Data(), 2, nullptr);
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\IXA");
+  EXPECT_EQ(result, 0);
+  const NarrowString conf = ReadFileText(JoinPath(shared, WideString(u"ixalib.conf")));
+  EXPECT_GE(conf.Find(NarrowString(lamina), false), 0) << conf.Data();
+  EXPECT_FALSE(Exists(OwnConf()));
+}
+
+TEST_F(RuntimeRegistration, ShutdownUnloadsComponentLibraries) {
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
+  IArgumentList* list = nullptr;
+  ASSERT_EQ(CreateScriptList(&list), 0);
+  list->Release();
+  const wchar_t* name = reinterpret_cast<const wchar_t*>(lamina.Data());
+  EXPECT_NE(GetModuleHandleW(name), nullptr) << "loaded on first use";
+  EXPECT_EQ(runtime_->Shutdown(), 0);
+  EXPECT_EQ(GetModuleHandleW(name), nullptr);
+  ASSERT_EQ(CreateScriptList(&list), 0) << "loaded again on the next use";
+  list->Release();
+}
+
+// Run only as the child of RegisteredClassIsServedHereAndInALaterProcess.
+TEST(EngineChild, SeesTheConfigurationOfItsDirectory) {
+  WideString value;
+  if (!GetEnvironmentText(kChildVariable, &value)) GTEST_SKIP() << "runs only as a child";
+  const int colon = value.Find(WideString(u":"), true);
+  ASSERT_GT(colon, 0);
+  const bool expectServed = value.Mid(0, colon).Equals(WideString(u"served"));
+  ASSERT_TRUE(BindEngine(value.Mid(colon + 1, -1)));
+  void* object = nullptr;
+  const int32_t result = CreateObject(kScriptHostClass, kArgumentListInterface, &object);
+  if (object) static_cast<IObject*>(object)->Release();
+  UnbindRuntime();
+  EXPECT_EQ(result == 0, expectServed) << "result " << result;
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "system/module_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "scratch_directory.h"
+
+namespace {
+
+// CRC-32/MPEG-2, bit by bit: an oracle independent of the table-driven code under test.
+uint32_t Crc(const std::string& bytes) {
+  uint32_t reg = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    reg ^= static_cast<uint32_t>(b) << 24;
+    for (int i = 0; i < 8; ++i) reg = (reg & 0x80000000u) ? (reg << 1) ^ 0x04C11DB7u : reg << 1;
+  }
+  return reg;
+}
+
+std::string Le32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+  return s;
+}
+
+std::string Trailer(uint32_t size, uint32_t checksum) {
+  return std::string("AuralisInstaller") + Le32(size) + Le32(checksum);
+}
+
+std::string WithPayload(const std::string& image, const std::string& payload) {
+  return image + payload + Trailer(static_cast<uint32_t>(payload.size()), Crc(payload));
+}
+
+}  // namespace
+
+TEST(ModuleImage, LoadsTheRunningExecutable) {
+  wchar_t own[MAX_PATH + 1];
+  const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH + 1);
+  ASSERT_GT(n, 0u);
+  const std::string expected = ReadWholeFile(std::wstring(own, n));
+
+  ModuleImage image;
+  ASSERT_EQ(LoadModuleImage(&image), 0);
+  ASSERT_NE(image.content, nullptr);
+  EXPECT_EQ(image.length, expected.size());
+  EXPECT_EQ(std::memcmp(image.content, "MZ", 2), 0);
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(image.content), image.length) == expected);
+  EXPECT_EQ(image.stream.readOnly, 1);
+  EXPECT_EQ(image.stream.image->references, 1);
+
+  const uint8_t* payload = nullptr;
+  uint32_t size = 0xDEADBEEF;
+  EXPECT_EQ(LocatePayload(&image, &payload, &size), -7) << "a test program carries no payload";
+  EXPECT_EQ(payload, nullptr);
+  EXPECT_EQ(size, 0xDEADBEEFu);
+
+  ASSERT_EQ(LoadModuleImage(&image), 0) << "loading again replaces the old content";
+  EXPECT_EQ(UnloadModuleImage(&image), 0);
+  EXPECT_EQ(image.content, nullptr);
+  EXPECT_EQ(image.length, 0u);
+  EXPECT_FALSE(image.stream.IsOpen());
+  EXPECT_EQ(UnloadModuleImage(&image), -3);
+  EXPECT_EQ(LocatePayload(&image, &payload, &size), -6);
+}
+
+TEST(ModuleImage, MissingFileLeavesNothingLoaded) {
+  ScratchDirectory scratch;
+  ModuleImage image;
+  ASSERT_TRUE(WriteWholeFile(scratch.At(L"first.bin"), "abc"));
+  ASSERT_EQ(LoadFileImage(&image, Wide(scratch.At(L"first.bin"))), 0);
+  EXPECT_EQ(LoadFileImage(&image, Wide(scratch.At(L"missing.bin"))), -2);
+  EXPECT_EQ(image.content, nullptr);
+  EXPECT_FALSE(image.stream.IsOpen());
+  EXPECT_EQ(UnloadModuleImage(&image), -3);
+}
+
+TEST(ModuleImage, LocatePayloadInFiles) {
+  const std::string image = "MZ image bytes";
+  const std::string payload = "PK payload bytes";
+  std::string flipped = WithPayload(image, payload);
+  flipped[image.size() + 3] ^= 0x01;
+  std::string tooLarge = WithPayload(image, payload);
+  tooLarge.replace(tooLarge.size() - 8, 4, Le32(static_cast<uint32_t>(image.size() + payload.size() + 1)));
+  std::string badMagic = WithPayload(image, payload);
+  badMagic[badMagic.size() - 24] = 'a';
+
+  struct { const char* name; std::string file; int result; std::string payload; } cases[] = {
+      {"valid", WithPayload(image, payload), 0, payload},
+      {"payload is the whole front", WithPayload("", payload), 0, payload},
+      {"empty payload", WithPayload(image, ""), 0, ""},
+      {"25 bytes with N = 1", WithPayload("", "Z"), 0, "Z"},
+      {"flipped payload byte", flipped, -7, ""},
+      {"byte after the trailer", WithPayload(image, payload) + "x", -7, ""},
+      {"size past the file", tooLarge, -7, ""},
+      {"magic missing", badMagic, -7, ""},
+      {"only a trailer of 24 bytes", Trailer(0, 0xFFFFFFFFu), -7, ""},
+      {"shorter than a trailer", "AuralisInstaller", -7, ""},
+      {"empty file", "", -7, ""},
+  };
+  ScratchDirectory scratch;
+  for (const auto& c : cases) {
+    const std::wstring path = scratch.At(L"carrier.exe");
+    ASSERT_TRUE(WriteWholeFile(path, c.file)) << c.name;
+    ModuleImage loaded;
+    ASSERT_EQ(LoadFileImage(&loaded, Wide(path)), 0) << c.name;
+    ASSERT_EQ(loaded.length, c.file.size()) << c.name;
+    const uint8_t* found = nullptr;
+    uint32_t size = 0xDEADBEEF;
+    EXPECT_EQ(LocatePayload(&loaded, &found, &size), c.result) << c.name;
+    if (c.result == 0) {
+      EXPECT_EQ(size, c.payload.size()) << c.name;
+      EXPECT_EQ(found, loaded.content + (c.file.size() - 24 - c.payload.size())) << "no copy: " << c.name;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(found), size), c.payload) << c.name;
+    } else {
+      EXPECT_EQ(found, nullptr) << c.name;
+      EXPECT_EQ(size, 0xDEADBEEFu) << c.name;
+    }
+    EXPECT_EQ(UnloadModuleImage(&loaded), 0) << c.name;
+  }
+}
