@@ -32,6 +32,10 @@ template <typename Pointer> struct ReleaseInterface {
   }
 };
 
+template <typename Destroyer> struct IsReleaseInterface : std::false_type {};
+template <typename Pointer>
+struct IsReleaseInterface<ReleaseInterface<Pointer>> : std::true_type {};
+
 [[noreturn]] inline void DynArrayOutOfMemory() {
   std::fputs("Out of memory.\n", stderr);
   std::abort();
@@ -49,7 +53,8 @@ class DynArray {
   };
 
   DynArray() : operations_(&kOperations), storage_(nullptr), count_(0), capacity_(0) {}
-  // Copies share string buffers; only arrays of copyable records or strings can be copied.
+  // Copies copy-construct every element (strings share their buffers); interface lists
+  // cannot be copied.
   DynArray(const DynArray& other) : DynArray() { CopyFrom(other); }
   DynArray& operator=(const DynArray& other) {
     if (this != &other) {
@@ -135,7 +140,8 @@ class DynArray {
 
   void Reallocate(int32_t elements) {
     if (static_cast<size_t>(elements) > SIZE_MAX / sizeof(Element)) DynArrayOutOfMemory();
-    void* grown = operations_->reallocate(storage_, sizeof(Element) * static_cast<size_t>(elements));
+    void* grown =
+        operations_->reallocate(storage_, sizeof(Element) * static_cast<size_t>(elements));
     if (!grown && elements != 0) DynArrayOutOfMemory();
     storage_ = static_cast<Element*>(grown);
   }
@@ -151,8 +157,8 @@ class DynArray {
   }
 
   void CopyFrom(const DynArray& other) {
-    static_assert(std::is_class<Element>::value,
-                  "only arrays of strings or records can be copied (pointers hold references)");
+    static_assert(!IsReleaseInterface<Destroyer>::value,
+                  "interface lists cannot be copied: each element holds one reference");
     const int32_t n = other.count_;
     SetSize(n, false);
     for (int32_t i = 0; i < n; ++i) new (&storage_[i]) Element(other.storage_[i]);

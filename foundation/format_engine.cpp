@@ -67,7 +67,9 @@ template <typename Char> struct Padding {
   }
 };
 
-inline uint32_t FillFor(uint32_t width, uint32_t length) { return width > length ? width - length : 0; }
+inline uint32_t FillFor(uint32_t width, uint32_t length) {
+  return width > length ? width - length : 0;
+}
 
 char SignFor(const Directive& d, bool negative) {
   if (negative) return '-';

@@ -12,7 +12,8 @@ struct ChecksumTables {
   constexpr ChecksumTables() : table() {
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t reg = i << 24;
-      for (int bit = 0; bit < 8; ++bit) reg = (reg & 0x80000000u) ? (reg << 1) ^ kGenerator : reg << 1;
+      for (int bit = 0; bit < 8; ++bit)
+        reg = (reg & 0x80000000u) ? (reg << 1) ^ kGenerator : reg << 1;
       table[0][i] = reg;
     }
     for (int k = 1; k < 8; ++k)

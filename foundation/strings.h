@@ -74,7 +74,8 @@ class BasicString {
   // Writable characters; the caller makes the buffer unique first (MakeUnique, PrepareBuffer).
   Char* MutableData() { return chars_; }
   const StringHeader* Header() const {
-    return reinterpret_cast<const StringHeader*>(reinterpret_cast<const char*>(chars_) - kStringHeaderBytes);
+    return reinterpret_cast<const StringHeader*>(reinterpret_cast<const char*>(chars_) -
+                                                 kStringHeaderBytes);
   }
 
   // Same length and characters, no case folding; null equals null and empty.

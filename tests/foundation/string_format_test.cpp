@@ -65,13 +65,13 @@ TEST(StringFormat, ArgumentsMayPointIntoTheStringItself) {
 
   // With room to spare an append would write over the argument's terminator first.
   WideString roomy;
-  roomy.SetLength(40);
-  roomy.Assign(u"ab");
-  roomy.SetLength(30);
-  roomy.SetLength(3);
-  ASSERT_EQ(roomy.Header()->capacity, 30u) << "fixture: capacity 30, length 2";
-  roomy.AppendFormat(u"%c%-4s|%s", u'x', roomy.Data(), roomy.Data() + 1);
-  EXPECT_EQ(Text(roomy), u"abxab  |b");
+  roomy.SetLength(15);
+  roomy.SetLength(7);
+  std::char_traits<char16_t>::copy(roomy.MutableData(), u"abcdef", 6);
+  ASSERT_EQ(roomy.Header()->capacity, 15u) << "fixture: the append fits in place";
+  roomy.AppendFormat(u"%c%-6s|", u'x', roomy.Data());
+  EXPECT_EQ(Text(roomy), u"abcdefxabcdef|");
+  EXPECT_EQ(roomy.Header()->capacity, 15u);
 }
 
 TEST(StringFormat, AppendingGrowsByDoubling) {

@@ -154,7 +154,8 @@ TEST(Strings, CompareFoldsOnlyAsciiLettersAndHonoursCount) {
   };
   for (const Case& c : cases) {
     int r = Compare(c.a, c.b, c.caseSensitive, c.count);
-    EXPECT_EQ((r > 0) - (r < 0), c.sign) << "case-sensitive " << c.caseSensitive << " count " << c.count;
+    EXPECT_EQ((r > 0) - (r < 0), c.sign)
+        << "case-sensitive " << c.caseSensitive << " count " << c.count;
   }
   EXPECT_EQ(Compare(u"Abc", "aBC", false), 0);
   EXPECT_LT(Compare(u"abc", "abd", true), 0);

@@ -120,7 +120,8 @@ TEST(UnpackArguments, CountsOfRequiredAndOptionalArguments) {
 
   FakeArguments none;
   EXPECT_EQ(UnpackArguments(&none, "ww", &a, &b), 0);
-  EXPECT_EQ(UnpackArguments(&one, "W?w", &a, &b), 1) << "letters after other characters are ignored";
+  EXPECT_EQ(UnpackArguments(&one, "W?w", &a, &b), 1)
+      << "letters after other characters are ignored";
   EXPECT_EQ(UnpackArguments(&two, "W?w", &a, &b), -1);
   EXPECT_TRUE(two.Balanced() && three.Balanced() && four.Balanced() && one.Balanced());
 }
