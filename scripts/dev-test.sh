@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Developer loop: builds into a private tree build/dev-NAME and runs the chosen tests there
 # under both families, in a prefix of that tree's own (kept between runs).
-# usage: [TARGETS="t1 t2"] [FAMILIES="nt 9x"] scripts/dev-test.sh NAME [ctest arguments...]
+# usage: [TARGETS="t1 t2"] [FAMILIES="nt 9x"] [ONLY_TESTS="dir1 dir2"] scripts/dev-test.sh NAME [ctest arguments...]
+# ONLY_TESTS limits the test folders under tests/ that are configured.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 name=$1; shift
 dir="$top/build/dev-$name"
 bash scripts/bootstrap.sh || exit 1
-cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DAURALIS_BIN_DIR="$dir/bin" >/dev/null || exit 1
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DAURALIS_BIN_DIR="$dir/bin" -DAURALIS_ONLY_TESTS="$(echo ${ONLY_TESTS:-} | tr ' ' ';')" >/dev/null || exit 1
 if [ -n "${TARGETS:-}" ]; then
   for t in $TARGETS; do cmake --build "$dir" -j 8 --target "$t" -- --no-print-directory || exit 1; done
 else

@@ -1,6 +1,6 @@
 // mkinstaller: packs a directory into an installer and checks installers.
-//   mkinstaller build [--format zip] --stub STUB.exe --out OUT.exe DIR
-//   mkinstaller verify [--format zip] FILE
+//   mkinstaller build [--format zip|engine] --stub STUB.exe --out OUT.exe DIR
+//   mkinstaller verify [--format zip|engine] FILE
 // Exit status: 0 done, 1 the build or the check failed, 2 bad usage.
 #include <cstdio>
 #include <string>
@@ -16,8 +16,8 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: mkinstaller build [--format zip] --stub STUB.exe --out OUT.exe DIR\n"
-    "       mkinstaller verify [--format zip] FILE\n";
+    "usage: mkinstaller build [--format zip|engine] --stub STUB.exe --out OUT.exe DIR\n"
+    "       mkinstaller verify [--format zip|engine] FILE\n";
 
 int Fail(const std::string& reason) {
   std::fprintf(stderr, "mkinstaller: %s\n", reason.c_str());

@@ -1,5 +1,5 @@
 // The payload formats mkinstaller writes and reads, and the one place that picks the code for
-// each. Today only the installer's ZIP.
+// each: the installer's ZIP and the engine's own archive (the uninstaller's payload).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include "tools/pack_entries.h"
 #include "tools/payload_entry.h"
 
-enum class PayloadFormat { kZip };
+enum class PayloadFormat { kZip, kEngine };
 
-// The format named on the command line ("zip"). False for an unknown name; *format unchanged.
+// The format named on the command line ("zip" or "engine"). False for an unknown name; *format unchanged.
 bool ParsePayloadFormat(const std::string& name, PayloadFormat* format);
 
 // Builds the payload bytes from entries. false with a one-line reason in *error on failure.
