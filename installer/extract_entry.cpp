@@ -1,0 +1,68 @@
+#include "installer/extract_entry.h"
+
+#include "installer/path_variables.h"
+#include "installer/payload.h"
+#include "system/file_stream.h"
+#include "system/paths.h"
+
+namespace {
+
+// Index of the last "\" or "/" at position 1 or later, or -1.
+int LastSeparator(const WideString& path) {
+  const WideChar* text = path.Data();
+  for (int i = static_cast<int>(path.Length()) - 1; i >= 1; --i)
+    if (text[i] == u'\\' || text[i] == u'/') return i;
+  return -1;
+}
+
+void RecordDirectory(IXmlElement* logElement, const WideString& directory) {
+  IXmlElement* record = logElement->AppendChild("dir");
+  if (!record) return;
+  record->SetAttribute("path", directory.Data());
+  record->Release();
+}
+
+// Records every level of directory after the separator at firstCreated, deepest first, so
+// that removing the records in order empties the tree from the bottom up. A level ends at a
+// separator or at the end; doubled separators do not make empty levels.
+void RecordCreatedLevels(IXmlElement* logElement, const WideString& directory, int firstCreated) {
+  const WideChar* text = directory.Data();
+  const int n = static_cast<int>(directory.Length());
+  for (int end = n; end > firstCreated + 1; --end) {
+    const bool levelEnd = end == n || text[end] == u'\\' || text[end] == u'/';
+    if (!levelEnd || text[end - 1] == u'\\' || text[end - 1] == u'/') continue;
+    RecordDirectory(logElement, directory.Mid(0, end));
+  }
+}
+
+}  // namespace
+
+bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
+                        IXmlElement* logElement) {
+  WideString path;
+  if (!ExpandPath(&path, destination.Data())) return false;
+  IArchive* archive = PayloadArchiveInstance();
+  if (!archive) return false;
+  uint8_t* buffer = nullptr;
+  const NarrowString name(entryName);
+  const uint32_t size = archive->ReadEntry(name.Data(), &buffer);
+  if (size == 0) return false;
+
+  const int separator = LastSeparator(path);
+  if (separator > 0) {
+    const WideString directory = path.Mid(0, separator);
+    int firstCreated = -1;
+    if (CreateDirectoryPath(directory, &firstCreated) == 1 && logElement)
+      RecordCreatedLevels(logElement, directory, firstCreated);
+  }
+
+  bool written = false;
+  FileStream file;
+  if (file.Open(path, kStreamWrite | kStreamCreateAlways)) {
+    uint32_t count = 0;
+    written = file.Write(buffer, size, &count) && count == size;
+    file.Close();
+  }
+  archive->FreeEntryBuffer(buffer);
+  return written;
+}

@@ -1,0 +1,15 @@
+// Copying one entry of the payload archive to a file, recording the directories made for it.
+#pragma once
+
+#include "foundation/strings.h"
+#include "runtime/engine_interfaces.h"
+
+// Expands the path variables of destination, reads the entry (name converted to narrow) from
+// the payload archive, creates the missing directories in front of the file and writes the
+// whole entry to it (an existing file is replaced). Every directory level created now is
+// recorded as a child "dir" with the attribute "path" of logElement (may be null), deepest
+// first. Returns true when all bytes were written. On false nothing is created when expansion
+// fails, there is no archive or the entry is missing, empty or damaged; when the write itself
+// fails, the created directories and the partly written file stay.
+bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
+                        IXmlElement* logElement);

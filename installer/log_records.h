@@ -1,0 +1,41 @@
+// The records that installing writes into the uninstall log, each rule in one function. Every
+// function accepts a null element (no log: nothing is recorded) and never reports a failure to
+// set an attribute as anything but false. Paths are matched without regard to A-Z letter case;
+// an empty path is never recorded.
+#pragma once
+
+#include "foundation/strings.h"
+#include "runtime/engine_interfaces.h"
+
+// Finds the package record's "file" record whose "path" is path, or appends one. Returns the
+// record with one reference (the caller releases it), null when packageRecord is null or the
+// append failed; *alreadyRecorded (may be null) is true when the record existed before, false
+// otherwise (also on failure).
+IXmlElement* FindOrAppendFileRecord(IXmlElement* packageRecord, const WideString& path,
+                                    bool* alreadyRecorded);
+
+// Marks a "file" record as registered as a component on this install ("IxaRegister" "true").
+// Returns true when set.
+bool MarkComponentRegistered(IXmlElement* fileRecord);
+
+// The shared "file" entry of path in sharedList ("files"): appended with "RefCount" "1" when
+// missing; otherwise its count is increased unless alreadyRecorded (the package had recorded
+// the file before). Returns true when the entry exists with its count as the rule says.
+bool RecordSharedFile(IXmlElement* sharedList, const WideString& path, bool alreadyRecorded);
+
+// Reads "RefCount" as an unsigned number (missing: 0), adds 1, removes the attribute and sets it
+// again as decimal text, so it moves to the end of the attribute list (the largest count stays
+// as it is). Returns true when the new count is set.
+bool IncreaseRefCount(IXmlElement* entry);
+
+// Appends a "dir" record for a directory the installer created, without looking for an
+// existing one. Returns true when appended.
+bool AppendDirRecord(IXmlElement* packageRecord, const WideString& path);
+// Appends a "dir" record only when the package record has none with that path (links). Returns
+// true when a record with the path exists afterwards.
+bool AppendDirRecordOnce(IXmlElement* packageRecord, const WideString& path);
+
+// Appends a "mkdir" record with "path" and "confirm" (the action's text as written; null is
+// written as empty), without search. Returns true when appended.
+bool AppendMkdirRecord(IXmlElement* packageRecord, const WideString& path,
+                       const WideString& confirm);

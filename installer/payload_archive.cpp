@@ -1,0 +1,219 @@
+#include "installer/payload_archive.h"
+
+#include <climits>
+#include <cstdlib>
+#include <new>
+
+#include <unzip.h>
+
+namespace {
+
+// minizip asks for names into a buffer of this size while listing; longer names are cut (and
+// can never be found anyway, lookups stop at 255 bytes).
+constexpr uint32_t kListingNameBuffer = 32769;
+constexpr int kCaseSensitive = 1;
+
+// The input functions hand minizip the archive's own stream: the open function ignores the
+// name and returns the stream given as opaque value.
+voidpf ZCALLBACK OpenArchiveStream(voidpf opaque, const char*, int) { return opaque; }
+
+uLong ZCALLBACK ReadArchiveStream(voidpf, voidpf stream, void* buffer, uLong size) {
+  if (size == 0 || size > UINT32_MAX) return 0;
+  uint32_t got = 0;
+  if (!static_cast<FileStream*>(stream)->Read(buffer, static_cast<uint32_t>(size), &got)) return 0;
+  return got;
+}
+
+uLong ZCALLBACK WriteArchiveStream(voidpf, voidpf, const void*, uLong) { return 0; }
+
+long ZCALLBACK TellArchiveStream(voidpf, voidpf stream) {
+  return static_cast<FileStream*>(stream)->Seek(0, kSeekCurrent);
+}
+
+// Returns 0 when the position moved. Targets outside the content are refused, so a damaged
+// directory offset cannot move a memory stream's position past its block.
+long ZCALLBACK SeekArchiveStream(voidpf, voidpf opaque, uLong offset, int origin) {
+  FileStream* stream = static_cast<FileStream*>(opaque);
+  uint32_t size = 0;
+  if (!stream->Size(&size)) return -1;
+  const int32_t current = stream->Seek(0, kSeekCurrent);
+  if (current < 0) return -1;
+  uint64_t base;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = static_cast<uint32_t>(current); break;
+    case ZLIB_FILEFUNC_SEEK_END: base = size; break;
+    default: return -1;
+  }
+  // unzip only ever seeks to absolute places, so offsets are never negative.
+  const int64_t target = static_cast<int64_t>(base) + static_cast<int64_t>(offset);
+  if (target < 0 || target > static_cast<int64_t>(size) || target > INT32_MAX) return -1;
+  return stream->Seek(static_cast<int32_t>(target), kSeekStart) == static_cast<int32_t>(target) ? 0 : -1;
+}
+
+// The stream stays open: the archive closes it itself in Close.
+int ZCALLBACK CloseArchiveStream(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK ArchiveStreamError(voidpf, voidpf) { return 0; }
+
+bool EndsWithSlash(const NarrowChar* name, uint32_t length) {
+  return length > 0 && name[length - 1] == '/';
+}
+
+}  // namespace
+
+PayloadArchive* CreatePayloadArchive() { return new (std::nothrow) PayloadArchive(); }
+
+PayloadArchive::~PayloadArchive() { Close(); }
+
+int32_t PayloadArchive::Query(const Guid& iid, void** out, uint8_t addReference, void*) {
+  if (!out) return kNoInterface;
+  if (iid != kArchiveInterface) {
+    *out = nullptr;
+    return kNoInterface;
+  }
+  *out = static_cast<IArchive*>(this);
+  if (addReference) AddReference();
+  return 0;
+}
+
+uint32_t PayloadArchive::AddReference() { return static_cast<uint32_t>(++references_); }
+
+uint32_t PayloadArchive::Release() {
+  const int32_t left = --references_;
+  if (left == 0) delete this;
+  return static_cast<uint32_t>(left);
+}
+
+bool PayloadArchive::OpenStream(FileStream* stream) {
+  if (!stream || !stream->IsOpen()) return false;
+  Close();
+  stream_.ShareFrom(*stream);
+
+  zlib_filefunc_def functions = {};
+  functions.zopen_file = OpenArchiveStream;
+  functions.zread_file = ReadArchiveStream;
+  functions.zwrite_file = WriteArchiveStream;
+  functions.ztell_file = TellArchiveStream;
+  functions.zseek_file = SeekArchiveStream;
+  functions.zclose_file = CloseArchiveStream;
+  functions.zerror_file = ArchiveStreamError;
+  functions.opaque = &stream_;
+  zip_ = unzOpen2(nullptr, &functions);
+  if (!zip_ || unzGoToFirstFile(zip_) != UNZ_OK || !ListEntries()) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool PayloadArchive::ListEntries() {
+  NarrowChar* name = static_cast<NarrowChar*>(std::malloc(kListingNameBuffer));
+  if (!name) return false;
+  bool ok = true;
+  do {
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(zip_, &info, name, kListingNameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      ok = false;
+      break;
+    }
+    // A name that filled the buffer has no terminator; the stored length says where it ends.
+    const uint32_t length = info.size_filename < kListingNameBuffer ? info.size_filename : kListingNameBuffer;
+    if (!EndsWithSlash(name, length)) entries_.Add(NarrowString(name, static_cast<int>(length)));
+  } while (unzGoToNextFile(zip_) == UNZ_OK);
+  std::free(name);
+  return ok;
+}
+
+bool PayloadArchive::OpenFile(const WideChar* path) {
+  FileStream file;
+  if (!file.Open(WideString(path), kStreamRead | kStreamShareRead | kStreamOpenExisting)) return false;
+  return OpenStream(&file);
+}
+
+bool PayloadArchive::OpenFile(const NarrowChar* path) {
+  FileStream file;
+  if (!file.Open(NarrowString(path), kStreamRead | kStreamShareRead | kStreamOpenExisting)) return false;
+  return OpenStream(&file);
+}
+
+bool PayloadArchive::Close() {
+  const bool wasOpen = zip_ != nullptr;
+  if (zip_) unzClose(zip_);
+  zip_ = nullptr;
+  stream_.Close();
+  entries_.SetSize(0, true);
+  return wasOpen;
+}
+
+bool PayloadArchive::LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
+                                 uint32_t* method) {
+  if (!zip_ || !name) return false;
+  if (unzLocateFile(zip_, name, kCaseSensitive) != UNZ_OK) return false;
+  unz_file_info info;
+  if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  *size = static_cast<uint32_t>(info.uncompressed_size);
+  *compressedSize = static_cast<uint32_t>(info.compressed_size);
+  *method = static_cast<uint32_t>(info.compression_method);
+  return true;
+}
+
+bool PayloadArchive::GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info) {
+  uint32_t size = 0, compressedSize = 0, method = 0;
+  if (!info || !LocateEntry(name, &size, &compressedSize, &method)) return false;
+  info->size = size;
+  info->compressed = method != 0 ? 1 : 0;
+  info->compressedSize = compressedSize;
+  info->name.Assign(name);
+  return true;
+}
+
+uint32_t PayloadArchive::ReadEntry(const NarrowChar* name, uint8_t** buffer) {
+  uint32_t size = 0, compressedSize = 0, method = 0;
+  if (!buffer || !LocateEntry(name, &size, &compressedSize, &method)) return 0;
+  *buffer = nullptr;
+  // unzReadCurrentFile counts in int; larger entries cannot be read in one call.
+  if (size == 0 || size > INT_MAX) return 0;
+  uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
+  if (!bytes) return 0;
+  bool ok = false;
+  if (unzOpenCurrentFile(zip_) == UNZ_OK) {
+    const int got = unzReadCurrentFile(zip_, bytes, size);
+    // The close compares the CRC-32 of everything read with the stored one.
+    const int closed = unzCloseCurrentFile(zip_);
+    ok = got == static_cast<int>(size) && closed == UNZ_OK;
+  }
+  if (!ok) {
+    std::free(bytes);
+    return 0;
+  }
+  *buffer = bytes;
+  return size;
+}
+
+void PayloadArchive::FreeEntryBuffer(uint8_t* buffer) { std::free(buffer); }
+
+WideString* PayloadArchive::GetName(WideString* out) {
+  if (!out) return out;
+  if (!name_.IsNull())
+    *out = name_;
+  else if (stream_.IsOpen())
+    *out = stream_.path;
+  else
+    out->Release();
+  return out;
+}
+
+void PayloadArchive::SetName(const WideString& name) { name_ = name; }
+
+uint32_t PayloadArchive::GetEntryCount() { return static_cast<uint32_t>(entries_.Count()); }
+
+bool PayloadArchive::GetEntryInfoAt(uint32_t index, ArchiveEntryInfo* info) {
+  if (index >= GetEntryCount()) return false;
+  return GetEntryInfo(entries_[static_cast<int32_t>(index)].Data(), info);
+}
+
+uint32_t PayloadArchive::ReadEntryAt(uint32_t index, uint8_t** buffer) {
+  if (index >= GetEntryCount()) return 0;
+  return ReadEntry(entries_[static_cast<int32_t>(index)].Data(), buffer);
+}

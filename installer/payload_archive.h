@@ -1,0 +1,62 @@
+// The installer's archive over its ZIP payload: lists the file entries once when opened, tells
+// their sizes and reads an entry whole into memory through minizip's unzip interface. It is
+// the engine's archive interface, so the engine loads markup and images straight from the
+// payload.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "foundation/dyn_array.h"
+#include "foundation/strings.h"
+#include "runtime/engine_interfaces.h"
+#include "system/file_stream.h"
+
+// Not thread-safe: listing and reading move the zip handle's current entry. The reference
+// count changes by interlocked operations; the last Release closes and destroys the object.
+class PayloadArchive final : public IArchive {
+ public:
+  PayloadArchive() = default;
+  PayloadArchive(const PayloadArchive&) = delete;
+  PayloadArchive& operator=(const PayloadArchive&) = delete;
+
+  // 0 and this object for kArchiveInterface (a reference added when addReference is non-zero);
+  // kNoInterface with *out null for any other identifier.
+  int32_t Query(const Guid& iid, void** out, uint8_t addReference = 1,
+                void* reserved = nullptr) override;
+  uint32_t AddReference() override;
+  uint32_t Release() override;
+
+  bool GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info) override;
+  uint32_t ReadEntry(const NarrowChar* name, uint8_t** buffer) override;
+  void FreeEntryBuffer(uint8_t* buffer) override;
+  WideString* GetName(WideString* out) override;
+  void SetName(const WideString& name) override;
+  bool OpenStream(FileStream* stream) override;
+  bool OpenFile(const WideChar* path) override;
+  bool OpenFile(const NarrowChar* path) override;
+  bool Close() override;
+  uint32_t GetEntryCount() override;
+  bool GetEntryInfoAt(uint32_t index, ArchiveEntryInfo* info) override;
+  uint32_t ReadEntryAt(uint32_t index, uint8_t** buffer) override;
+
+ private:
+  ~PayloadArchive();
+  // Makes the named entry the current one and reads its sizes and method. Returns true when it
+  // exists; *size, *compressedSize and *method are untouched on false.
+  bool LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
+                   uint32_t* method);
+  // Fills the entry list by walking the central directory. Returns false when an entry's
+  // information cannot be read (the list then holds what was read so far).
+  bool ListEntries();
+
+  void* zip_ = nullptr;        // minizip unzFile; null while closed
+  NarrowStringList entries_;   // file entries in central-directory order, directories left out
+  FileStream stream_;          // the archive's own view of the stream it reads from
+  WideString name_;            // given by SetName; survives Close
+  std::atomic<int32_t> references_{0};
+};
+
+// Returns a new closed archive with a reference count of 0 (the caller adds the first
+// reference), or null when memory runs out.
+PayloadArchive* CreatePayloadArchive();

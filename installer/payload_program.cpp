@@ -1,0 +1,37 @@
+#include "installer/payload_program.h"
+
+#include "installer/extract_entry.h"
+#include "system/process.h"
+
+namespace {
+
+// Set on the main thread before any package runs; read by the install worker.
+NarrowString gExtractionDirectory;
+uint32_t gWaitLimitMs = kProgramWaitLimitMs;
+
+}  // namespace
+
+void SetExtractionDirectory(const NarrowString& directory) { gExtractionDirectory = directory; }
+
+NarrowString ExtractionDirectory() { return gExtractionDirectory; }
+
+uint32_t SetPayloadProgramWaitLimit(uint32_t limitMs) {
+  const uint32_t previous = gWaitLimitMs;
+  gWaitLimitMs = limitMs;
+  return previous;
+}
+
+bool RunPayloadProgram(const NarrowString& application, const NarrowString& options, bool wait) {
+  if (gExtractionDirectory.IsNull()) return false;
+  NarrowString destination = gExtractionDirectory;
+  destination.Append("\\");
+  destination.Append(application.Data());
+  if (!ExtractEntryToFile(WideString(destination), WideString(application).Data(), nullptr))
+    return false;
+  // Quoted, so that an extraction directory with blanks still names one program.
+  const NarrowString commandLine = QuotedCommandLine(destination, options);
+  ProcessHandle process;
+  if (!StartProgram(destination, commandLine, &process)) return false;
+  if (!wait) return true;
+  return WaitForProgram(process, gWaitLimitMs);
+}

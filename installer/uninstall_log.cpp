@@ -1,0 +1,158 @@
+#include "installer/uninstall_log.h"
+
+#include "runtime/runtime_loader.h"
+#include "system/file_replace.h"
+#include "system/special_folders.h"
+
+namespace {
+
+// Read and write access, no sharing, created empty when missing: the log stays locked until
+// the save.
+constexpr uint8_t kLogOpenMode = kStreamRead | kStreamWrite | kStreamOpenAlways;
+// The temporary file is the save's own: replaced whole, shared with nobody.
+constexpr uint8_t kTemporaryOpenMode = kStreamRead | kStreamWrite | kStreamCreateAlways;
+
+const WideChar* TextOf(const WideString& text) { return text.IsNull() ? u"" : text.Data(); }
+
+// The first child called name, or a new last one. With one reference, null when appending fails.
+IXmlElement* FirstOrAppended(IXmlElement* parent, const NarrowChar* name) {
+  IXmlElement* child = parent->GetChild(name, 0);
+  return child ? child : parent->AppendChild(name);
+}
+
+// The "package" child of packages whose "ID" is the package's, or a new one named by
+// "friendly_name" (else "name") and then "ID". An existing record keeps its name.
+IXmlElement* PackageRecordFor(IXmlElement* packages, IXmlElement* package) {
+  WideString id;
+  package->GetAttribute("ID", &id);
+  IXmlElement* record = packages->FindChild("package", "ID", TextOf(id), kXmlMatchExact, 0);
+  if (record) return record;
+  WideString name;
+  if (!package->GetAttribute("friendly_name", &name) || name.Length() == 0)
+    package->GetAttribute("name", &name);
+  record = packages->AppendChild("package");
+  if (!record) return nullptr;
+  if (!record->SetAttribute("name", TextOf(name)) || !record->SetAttribute("ID", TextOf(id))) {
+    packages->RemoveChild(record);
+    record->Release();
+    return nullptr;
+  }
+  return record;
+}
+
+// Finds or makes the three elements below the root. Returns false when any is missing.
+bool TakeRecords(UninstallLog* log, IXmlElement* package) {
+  IXmlElement* root = log->document->GetRoot();
+  if (!root) return false;
+  IXmlElement* top = FirstOrAppended(root, "UninstallLog");
+  root->Release();
+  if (!top) return false;
+  IXmlElement* packages = FirstOrAppended(top, "packages");
+  log->sharedList = FirstOrAppended(top, "files");
+  top->Release();
+  if (packages) {
+    log->packageRecord = PackageRecordFor(packages, package);
+    packages->Release();
+  }
+  return log->packageRecord && log->sharedList;
+}
+
+}  // namespace
+
+IXmlDocument* NewLogDocument() {
+  CreateInstanceFunction factory = RuntimeFactory();
+  if (!factory) return nullptr;
+  void* out = nullptr;
+  if (factory(&kXmlDocumentClass, &kXmlDocumentInterface, &out, nullptr) != 0) return nullptr;
+  return static_cast<IXmlDocument*>(out);
+}
+
+UninstallLog::~UninstallLog() { ReleaseUninstallLog(this); }
+
+WideString UninstallLogPath() {
+  WideString directory;
+  if (!ReadSystemDirectory(&directory)) return WideString(u"");
+  directory.Append(u"\\OrreryUninstall.xml");
+  return directory;
+}
+
+WideString UninstallLogTemporaryPath(const WideString& logPath) {
+  int nameStart = 0;
+  int dot = -1;
+  for (uint32_t i = 0; i < logPath.Length(); ++i) {
+    const WideChar c = logPath.Data()[i];
+    if (c == u'\\' || c == u'/') {
+      nameStart = static_cast<int>(i) + 1;
+      dot = -1;
+    } else if (c == u'.') {
+      dot = static_cast<int>(i);
+    }
+  }
+  WideString temporary = dot > nameStart ? logPath.Mid(0, dot) : WideString(TextOf(logPath));
+  temporary.Append(u".tmp");
+  return temporary;
+}
+
+int OpenUninstallLog(IXmlElement* package, UninstallLog* log) {
+  return OpenUninstallLogAt(UninstallLogPath(), package, log);
+}
+
+int OpenUninstallLogAt(const WideString& path, IXmlElement* package, UninstallLog* log) {
+  ReleaseUninstallLog(log);
+  if (path.Length() == 0) return kLogNoPath;
+  // Opening would create an empty log beside the only good copy, which the next recovery
+  // would then take for stale and delete.
+  if (RecoverReplacedFile(path) == kRecoverRestoreFailed) return kLogNotOpened;
+  log->document = NewLogDocument();
+  if (!log->document) return kLogNoDocument;
+  if (!log->file.Open(path, kLogOpenMode)) {
+    ReleaseUninstallLog(log);
+    return kLogNotOpened;
+  }
+  if (log->document->Load(&log->file) != 0) {
+    ReleaseUninstallLog(log);
+    return kLogMalformed;
+  }
+  if (!package || !TakeRecords(log, package)) {
+    ReleaseUninstallLog(log);
+    return kLogNoRecord;
+  }
+  log->path = path;
+  return kLogOk;
+}
+
+int SaveUninstallLog(UninstallLog* log) {
+  if (!log->document || (!log->packageRecord && !log->sharedList)) {
+    log->file.Close();
+    return kLogNothingToSave;
+  }
+  // The log is only replaced once a complete copy is on disk, so a crash, a full disk or a
+  // power cut during the write leaves every product's records as they were.
+  const WideString temporaryPath = UninstallLogTemporaryPath(log->path);
+  FileStream temporary;
+  bool written = temporary.Open(temporaryPath, kTemporaryOpenMode);
+  written = written && log->document->Save(&temporary, kXmlSaveLog) == 0;
+  written = written && temporary.Flush();
+  temporary.Close();
+  log->file.Close();
+  if (!written) {
+    DiscardFile(temporaryPath);
+    return kLogWriteFailed;
+  }
+  if (!ReplaceFileSafely(log->path, temporaryPath)) {
+    DiscardFile(temporaryPath);
+    return kLogReplaceFailed;
+  }
+  return kLogOk;
+}
+
+void ReleaseUninstallLog(UninstallLog* log) {
+  if (log->packageRecord) log->packageRecord->Release();
+  if (log->sharedList) log->sharedList->Release();
+  if (log->document) log->document->Release();
+  log->packageRecord = nullptr;
+  log->sharedList = nullptr;
+  log->document = nullptr;
+  log->file.Close();
+  log->path.Release();
+}

@@ -1,0 +1,105 @@
+// The replace-and-recover helper, in a scratch directory, on whichever family the prefix
+// reports (the harness runs every test under both).
+#include <cstdlib>
+#include <cstring>
+
+#include "log_test_support.h"
+#include "system/file_replace.h"
+#include "system/paths.h"
+#include "system/platform.h"
+
+namespace {
+
+class FileReplaceTest : public ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    target_ = Path(u"log.xml");
+    aside_ = SetAsidePath(target_);
+    replacement_ = Path(u"log.tmp");
+  }
+  WideString target_, aside_, replacement_;
+};
+
+TEST(FileReplaceFamily, PrefixReportsTheFamilyUnderTest) {
+  // Both branches of ReplaceFileSafely must really run: the 9x one only when the prefix says so.
+  const char* family = std::getenv("AURALIS_TEST_FAMILY");
+  if (!family) GTEST_SKIP() << "not run by the family harness";
+  EXPECT_EQ(IsWidePlatform(), std::strcmp(family, "9x") != 0) << "family " << family;
+}
+
+TEST_F(FileReplaceTest, SetAsideCopyIsTargetWithOld) {
+  EXPECT_EQ(Text(aside_), Text(target_) + ".old");
+}
+
+TEST_F(FileReplaceTest, ReplacesAnExistingOrMissingTarget) {
+  for (bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists ? "target exists" : "target missing");
+    DiscardFile(target_);
+    if (targetExists) {
+      ASSERT_TRUE(WriteWhole(target_, "old"));
+    }
+    ASSERT_TRUE(WriteWhole(replacement_, "new"));
+    ASSERT_TRUE(ReplaceFileSafely(target_, replacement_));
+    EXPECT_EQ(ReadWhole(target_), "new");
+    EXPECT_FALSE(FileExists(replacement_));
+    EXPECT_FALSE(FileExists(aside_));
+  }
+}
+
+TEST_F(FileReplaceTest, RecoversEachStateACrashCanLeave) {
+  struct Case {
+    const char* what;
+    const char* target;  // null: missing
+    const char* aside;   // null: missing
+    int result;
+    const char* after;   // the target's content afterwards
+  };
+  const Case cases[] = {
+      {"nothing set aside", "log", nullptr, kRecoverNothing, "log"},
+      {"crash after the old log was moved aside", nullptr, "old", kRecoverRestored, "old"},
+      {"crash after the new log was moved in", "new", "old", kRecoverStaleRemoved, "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiscardFile(target_);
+    DiscardFile(aside_);
+    if (c.target) {
+      ASSERT_TRUE(WriteWhole(target_, c.target));
+    }
+    if (c.aside) {
+      ASSERT_TRUE(WriteWhole(aside_, c.aside));
+    }
+    EXPECT_EQ(RecoverReplacedFile(target_), c.result);
+    EXPECT_EQ(ReadWhole(target_), c.after);
+    EXPECT_FALSE(FileExists(aside_));
+  }
+}
+
+TEST_F(FileReplaceTest, ReplacingAfterACrashKeepsNoStaleCopy) {
+  // The old log sits aside, the target is missing: the replacement still lands, and nothing of
+  // the interrupted attempt remains.
+  ASSERT_TRUE(WriteWhole(aside_, "old"));
+  ASSERT_TRUE(WriteWhole(replacement_, "new"));
+  ASSERT_TRUE(ReplaceFileSafely(target_, replacement_));
+  EXPECT_EQ(ReadWhole(target_), "new");
+  EXPECT_FALSE(FileExists(aside_));
+}
+
+TEST_F(FileReplaceTest, FailureLeavesTargetAndReplacement) {
+  // A missing replacement: nothing moves.
+  ASSERT_TRUE(WriteWhole(target_, "old"));
+  EXPECT_FALSE(ReplaceFileSafely(target_, Path(u"missing.tmp")));
+  EXPECT_EQ(ReadWhole(target_), "old");
+
+  // A target that cannot be replaced (a directory is in the way): the replacement stays.
+  const WideString blocked = Path(u"blocked");
+  ASSERT_TRUE(CreateDirectories(blocked));
+  ASSERT_TRUE(WriteWhole(replacement_, "new"));
+  EXPECT_FALSE(ReplaceFileSafely(blocked, replacement_));
+  EXPECT_EQ(ReadWhole(replacement_), "new");
+  EXPECT_EQ(PathKind(blocked), kPathDirectory);
+  EXPECT_FALSE(FileExists(SetAsidePath(blocked)));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "installer/extract_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/services/services.h"
+#include "installer/path_variables.h"
+#include "installer/payload.h"
+#include "payload/payload_test_support.h"
+#include "system/scratch_directory.h"
+
+namespace {
+
+const std::vector<ZipFixtureEntry> kPayload = {
+    {"files/readme.txt", "read me\r\n"},
+    {"empty.txt", ""},
+};
+
+// A payload accepted from a packed file, an XML document for the log element, and the path
+// variable "instdir" naming a scratch directory.
+class ExtractEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::wstring stub = scratch_.At(L"stub.bin");
+    const std::wstring packed = scratch_.At(L"setup.exe");
+    ASSERT_TRUE(WriteWholeFile(stub, "MZ"));
+    std::string error;
+    ASSERT_TRUE(BuildPackedFile(stub, packed, kPayload, &error)) << error;
+    ASSERT_TRUE(AcceptPayloadFile(Wide(packed)));
+    void* out = nullptr;
+    ASSERT_EQ(CreateXmlDocumentObject(nullptr, kXmlDocumentInterface, &out), 0);
+    document_ = static_cast<IXmlDocument*>(out);
+    IXmlElement* root = document_->GetRoot();
+    log_ = root->AppendChild("package");
+    root->Release();
+    ClearPathVariables();
+    SetPathVariable(NarrowString("instdir"), Narrow(scratch_.path()));
+  }
+  void TearDown() override {
+    if (log_) log_->Release();
+    if (document_) document_->Release();
+    ReleasePayload();
+    ClearPathVariables();
+  }
+
+  // The "path" attributes of the log's "dir" records, in order.
+  std::vector<std::wstring> Recorded() {
+    std::vector<std::wstring> paths;
+    for (int32_t i = 0; i < log_->CountChildren("dir"); ++i) {
+      IXmlElement* dir = log_->GetChild("dir", i);
+      WideString path;
+      dir->GetAttribute("path", &path);
+      paths.push_back(Std(path));
+      dir->Release();
+    }
+    return paths;
+  }
+
+  ScratchDirectory scratch_;
+  IXmlDocument* document_ = nullptr;
+  IXmlElement* log_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ExtractEntry, RecordsEveryCreatedLevelDeepestFirst) {
+  ASSERT_TRUE(CreateDirectoryW(scratch_.At(L"app").c_str(), nullptr));
+  ASSERT_TRUE(ExtractEntryToFile(WideString(u"$(instdir)/app/docs/en/manual/readme.txt"),
+                                 u"files/readme.txt", log_));
+  EXPECT_EQ(ReadWholeFile(scratch_.At(L"app\\docs\\en\\manual\\readme.txt")), "read me\r\n");
+  const std::vector<std::wstring> expected = {scratch_.At(L"app\\docs\\en\\manual"),
+                                              scratch_.At(L"app\\docs\\en"), scratch_.At(L"app\\docs")};
+  EXPECT_EQ(Recorded(), expected) << "the existing app directory is not recorded";
+
+  ASSERT_TRUE(ExtractEntryToFile(WideString(u"$(instdir)\\app\\docs\\en\\manual\\again.txt"),
+                                 u"files/readme.txt", log_));
+  EXPECT_EQ(Recorded(), expected) << "nothing new was created";
+}
+
+TEST_F(ExtractEntry, ReplacesAnExistingFileWithoutLogElement) {
+  const std::wstring target = scratch_.At(L"readme.txt");
+  ASSERT_TRUE(WriteWholeFile(target, "an older and longer content"));
+  ASSERT_TRUE(ExtractEntryToFile(Wide(target), u"files/readme.txt", nullptr));
+  EXPECT_EQ(ReadWholeFile(target), "read me\r\n");
+}
+
+TEST_F(ExtractEntry, FailuresCreateNothing) {
+  struct Case {
+    const char* what;
+    const char16_t* destination;
+    const char16_t* entry;
+  } cases[] = {
+      {"empty entry", u"$(instdir)\\new\\empty.txt", u"empty.txt"},
+      {"missing entry", u"$(instdir)\\new\\missing.txt", u"missing.txt"},
+      {"entry name in other letter case", u"$(instdir)\\new\\readme.txt", u"FILES/README.TXT"},
+      {"unknown variable", u"$(nowhere)\\new\\readme.txt", u"files/readme.txt"},
+      {"unclosed reference", u"$(instdir\\new\\readme.txt", u"files/readme.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(ExtractEntryToFile(WideString(c.destination), c.entry, log_));
+    EXPECT_FALSE(Exists(scratch_.At(L"new")));
+    EXPECT_TRUE(Recorded().empty());
+  }
+}
+
+TEST_F(ExtractEntry, WithoutPayloadArchiveNothingIsWritten) {
+  ReleasePayload();
+  EXPECT_FALSE(ExtractEntryToFile(Wide(scratch_.At(L"x\\readme.txt")), u"files/readme.txt", log_));
+  EXPECT_FALSE(Exists(scratch_.At(L"x")));
+}
+
+TEST_F(ExtractEntry, DestinationThatIsADirectoryFails) {
+  ASSERT_TRUE(CreateDirectoryW(scratch_.At(L"taken").c_str(), nullptr));
+  EXPECT_FALSE(ExtractEntryToFile(Wide(scratch_.At(L"taken")), u"files/readme.txt", log_));
+  EXPECT_TRUE(Recorded().empty());
+}

@@ -1,0 +1,69 @@
+#include "payload/payload_test_support.h"
+
+#include <windows.h>
+
+#include <filesystem>
+
+#include <zip.h>
+
+#include "system/scratch_directory.h"
+#include "tools/installer_build.h"
+#include "tools/memory_zip_io.h"
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> BuildZip(const std::vector<ZipFixtureEntry>& entries) {
+  MemoryZipSink sink;
+  zlib_filefunc_def functions;
+  FillMemoryZipSinkFunctions(&sink, &functions);
+  zipFile zip = zipOpen2("memory", APPEND_STATUS_CREATE, nullptr, &functions);
+  if (!zip) return {};
+  for (const ZipFixtureEntry& entry : entries) {
+    zip_fileinfo info = {};
+    const int method = entry.deflate ? Z_DEFLATED : 0;
+    const int level = entry.deflate ? Z_BEST_COMPRESSION : 0;
+    if (zipOpenNewFileInZip(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                            level) != ZIP_OK)
+      return {};
+    if (!entry.content.empty() &&
+        zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size())) != ZIP_OK)
+      return {};
+    if (zipCloseFileInZip(zip) != ZIP_OK) return {};
+  }
+  if (zipClose(zip, nullptr) != ZIP_OK || sink.failed) return {};
+  return sink.bytes;
+}
+
+uint32_t EntryDataOffset(const std::vector<uint8_t>& zip, uint32_t headerOffset) {
+  const uint32_t nameLength = zip[headerOffset + 26] | (zip[headerOffset + 27] << 8);
+  const uint32_t extraLength = zip[headerOffset + 28] | (zip[headerOffset + 29] << 8);
+  return headerOffset + 30 + nameLength + extraLength;
+}
+
+bool BuildPackedFile(const std::wstring& stub, const std::wstring& out,
+                     const std::vector<ZipFixtureEntry>& files, std::string* error) {
+  ScratchDirectory source;
+  for (const ZipFixtureEntry& file : files) {
+    const fs::path target = fs::path(source.path()) / fs::u8path(file.name);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (!WriteWholeFile(target.wstring(), file.content)) {
+      *error = "cannot write " + file.name;
+      return false;
+    }
+  }
+  InstallerBuildOptions options;
+  options.stub = stub;
+  options.out = out;
+  options.dir = source.path();
+  return BuildInstaller(options, error);
+}
+
+std::wstring FromBuildPath(const std::string& path) {
+  std::string windows = !path.empty() && path[0] == '/' ? "Z:" + path : path;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return std::wstring(windows.begin(), windows.end());
+}
+
+std::wstring HelperProgramPath() { return FromBuildPath(PAYLOAD_HELPER_EXE); }
