@@ -1,0 +1,13 @@
+// The boxes that report a failed registry entry or file-type registration of a package; the
+// installation then goes on with the next element.
+#pragma once
+
+#include "foundation/strings.h"
+
+// Shows "Failed to set registry key!\n" followed by detail (the registry request's message),
+// caption "Error", one OK button, no owner window.
+void ShowRegistryEntryFailure(const NarrowString& detail);
+
+// Shows "Failed to register extension handler!\n" followed by detail (the file-type request's
+// message), caption "Error", one OK button, no owner window.
+void ShowFileTypeFailure(const NarrowString& detail);

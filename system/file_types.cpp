@@ -1,0 +1,141 @@
+#include "system/file_types.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "system/registry_service.h"
+#include "system/system_error_text.h"
+#include "system/version_record.h"
+
+namespace {
+
+void NotifyShell() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
+
+FileTypeCalls g_calls = {&WriteRegistryValue, &NotifyShell};
+
+// The shell's open-is-safe flag, the 32-bit number 0x00010000 as stored.
+const uint8_t kEditFlags[4] = {0x00, 0x00, 0x01, 0x00};
+const NarrowChar kOpen[] = "Open";
+
+NarrowString Joined(const NarrowString& head, const char* tail) {
+  NarrowString text(head);
+  text.Append(tail);
+  return text;
+}
+
+NarrowString Joined(const NarrowString& head, const char* middle, const NarrowString& tail) {
+  NarrowString text = Joined(head, middle);
+  text.Append(tail.Data(), static_cast<int>(tail.Length()));
+  return text;
+}
+
+const void* DataOf(const NarrowString& text) { return text.IsNull() ? nullptr : text.Data(); }
+
+// Starts a write from a fresh request: the root, the package record and the key path.
+void Begin(RegistryRequest* write, const FileTypeRequest& request, const NarrowString& keyPath) {
+  ResetRegistryRequest(write);
+  write->rootName.Assign("HKEY_CLASSES_ROOT");
+  write->packageRecord = request.packageRecord;
+  write->keyPath = keyPath;
+}
+
+// Sends the write; on failure the request's message becomes prefix + the write's message.
+bool Send(RegistryRequest* write, const void* data, FileTypeRequest* request,
+          const NarrowString& prefix) {
+  write->data = data;
+  if (g_calls.writeValue(write) == 0) return true;
+  request->errorMessage = prefix;
+  request->errorMessage.Append(write->message.Data(), static_cast<int>(write->message.Length()));
+  return false;
+}
+
+bool Send(RegistryRequest* write, const void* data, FileTypeRequest* request, const char* prefix) {
+  return Send(write, data, request, NarrowString(prefix));
+}
+
+// A key below HKEY_CLASSES_ROOT with an empty name would be the root itself.
+bool Refuse(FileTypeRequest* request, const char* prefix) {
+  request->errorMessage.Assign(prefix);
+  request->errorMessage.Append("Error : Failed to create or open key.\n");
+  const NarrowString detail = SystemErrorText(ERROR_INVALID_PARAMETER);
+  request->errorMessage.Append(detail.Data(), static_cast<int>(detail.Length()));
+  return false;
+}
+
+}  // namespace
+
+void ResetFileTypeRequest(FileTypeRequest* request) {
+  request->extension.Release();
+  request->typeName.Release();
+  request->command.Release();
+  request->description.Release();
+  request->actionText.Release();
+  request->icon.Release();
+  request->action.Release();
+  request->errorMessage.Release();
+  request->dde = nullptr;
+  request->packageRecord = nullptr;
+}
+
+FileTypeCalls SystemFileTypeCalls() { return {&WriteRegistryValue, &NotifyShell}; }
+
+FileTypeCalls SetFileTypeCalls(const FileTypeCalls& calls) {
+  const FileTypeCalls previous = g_calls;
+  g_calls = calls;
+  return previous;
+}
+
+bool RegisterFileType(FileTypeRequest* request) {
+  if (request->action.IsNull()) request->action.Assign(kOpen);
+  if (request->actionText.IsNull()) request->actionText.Assign(kOpen);
+  if (!ProcessVersion().queried) {
+    request->errorMessage.Assign("Failed to get OS info.");
+    return false;
+  }
+  if (request->extension.Length() == 0) return Refuse(request, "Failed to create extension key - ");
+  if (request->typeName.Length() == 0) return Refuse(request, "");
+
+  const NarrowString& type = request->typeName;
+  RegistryRequest write;
+  Begin(&write, *request, request->extension);
+  if (!Send(&write, DataOf(type), request, "Failed to create extension key - ")) return false;
+
+  Begin(&write, *request, type);
+  if (!Send(&write, DataOf(request->description), request, "")) return false;
+  write.valueName.Assign("EditFlags");
+  write.valueType = kRegistryBinary;
+  write.dataSize = sizeof kEditFlags;
+  if (!Send(&write, kEditFlags, request, "Failed to set EditFlags for file type - ")) return false;
+
+  if (!request->icon.IsNull()) {
+    Begin(&write, *request, Joined(type, "\\DefaultIcon"));
+    if (!Send(&write, DataOf(request->icon), request, "Failed to register icon - ")) return false;
+  }
+
+  const NarrowString shell = Joined(type, "\\shell");
+  Begin(&write, *request, shell);
+  if (!Send(&write, nullptr, request, "Failed to create shell key - ")) return false;
+
+  const NarrowString verb = Joined(shell, "\\", request->action);
+  write.keyPath = verb;
+  const NarrowString actionFailed =
+      Joined(Joined(NarrowString("Failed to create "), "", request->action), " action - ");
+  if (!Send(&write, DataOf(request->actionText), request, actionFailed)) return false;
+  write.keyPath = Joined(verb, "\\command");
+  if (!Send(&write, DataOf(request->command), request, "Failed to create command key - "))
+    return false;
+
+  if (const DdeExecData* dde = request->dde) {
+    const char* ddeFailed = "Failed to register DDE execution data - ";
+    const NarrowString ddeKey = Joined(verb, "\\ddeexec");
+    write.keyPath = ddeKey;
+    if (!Send(&write, DataOf(dde->format), request, ddeFailed)) return false;
+    write.keyPath = Joined(ddeKey, "\\Application");
+    if (!Send(&write, DataOf(dde->application), request, ddeFailed)) return false;
+    write.keyPath = Joined(ddeKey, "\\Topic");
+    if (!Send(&write, "System", request, ddeFailed)) return false;
+  }
+
+  g_calls.notifyAssociationsChanged();
+  return true;
+}

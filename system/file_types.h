@@ -1,0 +1,53 @@
+// Registration of a file type with the shell: the extension key, the type key with its
+// description, flags and icon, and one action (verb) with its command and optional DDE data,
+// all below HKEY_CLASSES_ROOT and each written through WriteRegistryValue, so that replaced
+// values are backed up and every write is logged in the package record.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/strings.h"
+#include "runtime/engine_interfaces.h"
+#include "system/registry_request.h"
+
+// The DDE execution data of an action.
+struct DdeExecData {
+  NarrowString format;       // the "ddeexec" key's default value
+  NarrowString application;  // the "Application" key's default value
+};
+
+// One file type to register. A null text is a missing attribute; an empty one is given empty.
+struct FileTypeRequest {
+  NarrowString extension;    // the extension's key, as written (".aur")
+  NarrowString typeName;     // the file type's key
+  NarrowString command;      // the action's command line
+  NarrowString description;  // the file type's display text
+  NarrowString actionText;   // the action's menu text; null: "Open"
+  NarrowString icon;         // the icon location; null: no "DefaultIcon" key
+  NarrowString action;       // the verb below "shell"; null: "Open"
+  NarrowString errorMessage; // output: what failed
+  const DdeExecData* dde = nullptr;      // optional; not owned
+  IXmlElement* packageRecord = nullptr;  // optional: the package's element of the log
+};
+
+// Releases the texts and clears the pointers.
+void ResetFileTypeRequest(FileTypeRequest* request);
+
+// The calls through which registration reaches the system. Tests replace them to observe the
+// writes and make one of them fail.
+struct FileTypeCalls {
+  int32_t (*writeValue)(RegistryRequest* request);  // WriteRegistryValue
+  void (*notifyAssociationsChanged)();              // tells the shell that associations changed
+};
+
+// Returns the system's calls.
+FileTypeCalls SystemFileTypeCalls();
+// Makes calls the ones registration uses (process-wide); returns the calls it replaces.
+FileTypeCalls SetFileTypeCalls(const FileTypeCalls& calls);
+
+// Writes the keys in order and then notifies the shell. Returns true when every key was
+// written; false with request->errorMessage set when the version query at start-up failed
+// (nothing written), when the extension or the type name is empty (nothing written), or at the
+// first write that failed (the keys written before it stay, and stay logged; the shell is not
+// notified).
+bool RegisterFileType(FileTypeRequest* request);

@@ -1,0 +1,135 @@
+#include "system/registry_key.h"
+
+#include <windows.h>
+
+#include "system/platform.h"
+#include "system/win_text.h"
+
+namespace {
+
+HKEY RootKey(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::kClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegistryRoot::kCurrentConfig: return HKEY_CURRENT_CONFIG;
+    case RegistryRoot::kCurrentUser: return HKEY_CURRENT_USER;
+    case RegistryRoot::kUsers: return HKEY_USERS;
+    case RegistryRoot::kLocalMachine: return HKEY_LOCAL_MACHINE;
+  }
+  return nullptr;
+}
+
+// The one place that queries a value; a null buffer asks for type and size only.
+LONG QueryValue(HKEY key, const NarrowString& name, DWORD* type, void* data, DWORD* bytes) {
+  if (IsWidePlatform()) {
+    const WideString wideName(name);
+    return RegQueryValueExW(key, WideArg(wideName), nullptr, type, static_cast<BYTE*>(data), bytes);
+  }
+  return RegQueryValueExA(key, NarrowArg(name), nullptr, type, static_cast<BYTE*>(data), bytes);
+}
+
+// The one place that sets a value. The bytes go to the system unchanged, so a string value is
+// expected in the platform's character width.
+LONG SetValue(HKEY key, const NarrowString& name, DWORD type, const void* data, DWORD bytes) {
+  const BYTE* raw = static_cast<const BYTE*>(data);
+  if (IsWidePlatform()) {
+    const WideString wideName(name);
+    return RegSetValueExW(key, WideArg(wideName), 0, type, raw, bytes);
+  }
+  return RegSetValueExA(key, NarrowArg(name), 0, type, raw, bytes);
+}
+
+// A value that changes size between the size question and the read is read again a few times.
+constexpr int kReadAttempts = 4;
+constexpr DWORD kFirstReadBytes = 256;
+
+}  // namespace
+
+int32_t RegistryKey::Open(RegistryRoot root, const NarrowString& path) {
+  Close();
+  HKEY key = nullptr;
+  LONG status;
+  if (IsWidePlatform()) {
+    const WideString widePath(path);
+    status = RegOpenKeyExW(RootKey(root), WideArg(widePath), 0, KEY_ALL_ACCESS, &key);
+  } else {
+    status = RegOpenKeyExA(RootKey(root), NarrowArg(path), 0, KEY_ALL_ACCESS, &key);
+  }
+  if (status == ERROR_SUCCESS) key_ = key;
+  return status;
+}
+
+int32_t RegistryKey::Create(RegistryRoot root, const NarrowString& path, uint32_t* disposition) {
+  Close();
+  HKEY key = nullptr;
+  DWORD result = 0;
+  LONG status;
+  if (IsWidePlatform()) {
+    const WideString widePath(path);
+    status = RegCreateKeyExW(RootKey(root), WideArg(widePath), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &key, &result);
+  } else {
+    status = RegCreateKeyExA(RootKey(root), NarrowArg(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &key, &result);
+  }
+  if (status != ERROR_SUCCESS) return status;
+  key_ = key;
+  if (disposition) *disposition = result;
+  return ERROR_SUCCESS;
+}
+
+int32_t RegistryKey::Read(const NarrowString& name, uint32_t* type, RegistryBytes* bytes) const {
+  if (!key_) return ERROR_INVALID_HANDLE;
+  const HKEY key = static_cast<HKEY>(key_);
+  RegistryBytes buffer;
+  DWORD room = kFirstReadBytes;
+  LONG status = ERROR_MORE_DATA;
+  for (int attempt = 0; attempt < kReadAttempts && status == ERROR_MORE_DATA; ++attempt) {
+    buffer.SetSize(static_cast<int32_t>(room), true);
+    DWORD kind = 0;
+    DWORD size = room;
+    status = QueryValue(key, name, &kind, buffer.begin(), &size);
+    if (status == ERROR_MORE_DATA) {
+      room = size > room ? size : room * 2;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) return status;
+    buffer.SetSize(static_cast<int32_t>(size), true);
+    if (type) *type = kind;
+    if (bytes) *bytes = buffer;
+    return ERROR_SUCCESS;
+  }
+  return status;
+}
+
+int32_t RegistryKey::FindValue(const NarrowString& name) const {
+  if (!key_) return ERROR_INVALID_HANDLE;
+  DWORD size = 0;
+  return QueryValue(static_cast<HKEY>(key_), name, nullptr, nullptr, &size);
+}
+
+int32_t RegistryKey::Write(const NarrowString& name, uint32_t type, const void* data,
+                           uint32_t bytes) {
+  if (!key_) return ERROR_INVALID_HANDLE;
+  return SetValue(static_cast<HKEY>(key_), name, type, data, bytes);
+}
+
+int32_t RegistryKey::WriteText(const NarrowString& name, const NarrowChar* text, uint32_t count) {
+  if (!key_) return ERROR_INVALID_HANDLE;
+  if (IsWidePlatform()) {
+    const WideString wide(text, static_cast<int>(count));
+    return SetValue(static_cast<HKEY>(key_), name, REG_SZ, wide.Data(), count * sizeof(WideChar));
+  }
+  return SetValue(static_cast<HKEY>(key_), name, REG_SZ, text, count);
+}
+
+void* RegistryKey::Detach() {
+  void* key = key_;
+  key_ = nullptr;
+  return key;
+}
+
+void RegistryKey::Close() { CloseRegistryHandle(Detach()); }
+
+void CloseRegistryHandle(void* key) {
+  if (key) RegCloseKey(static_cast<HKEY>(key));
+}

@@ -1,0 +1,35 @@
+// The "WinRegister" records of the uninstall log: one per written value in a package record,
+// one reference-counted entry per shared value in the shared list ("files").
+#pragma once
+
+#include "foundation/strings.h"
+#include "runtime/engine_interfaces.h"
+#include "system/registry_read.h"
+
+// Which value a record names. Null and empty texts both mean "none": a missing "dest" is the
+// root itself, a missing "key" the key's default value.
+struct RegistryEntryName {
+  RegistryRoot root;
+  NarrowString rootName;   // as written in the request; the record keeps it unchanged
+  NarrowString keyPath;    // "dest", written only when not null
+  NarrowString valueName;  // "key", written only when not null
+};
+
+// Returns the first "WinRegister" child of list whose "root" names the same root key (any of
+// its names), whose "dest" equals the key path and whose "key" equals the value name (A-Z
+// folded), with one reference; null when there is none.
+IXmlElement* FindRegistryEntry(IXmlElement* list, const RegistryEntryName& name);
+
+// Appends a package record: "root", "dest", "key", "created", then "newvalue" "true" when
+// newValue is set. Failures of the element service are not reported.
+void AppendRegistryRecord(IXmlElement* packageRecord, const RegistryEntryName& name, bool created,
+                          bool newValue);
+
+// Appends a shared entry with "RefCount" "1", followed by the first writer's "created" and,
+// when set, "newvalue" "true".
+void AppendSharedRegistryEntry(IXmlElement* sharedList, const RegistryEntryName& name,
+                               bool created, bool newValue);
+
+// Adds one to the entry's "RefCount" (a missing count reads 0); the attribute is set again and
+// so moves to the end of the list.
+void IncreaseRefCount(IXmlElement* entry);

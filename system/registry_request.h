@@ -1,0 +1,32 @@
+// One write of the registry service: which value to set, the log elements that record it and
+// the outputs of the write.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/strings.h"
+#include "runtime/engine_interfaces.h"
+
+// Registry value types the writers use (the system's values).
+enum : uint32_t {
+  kRegistryText = 1,    // REG_SZ
+  kRegistryBinary = 3,  // REG_BINARY
+};
+
+struct RegistryRequest {
+  NarrowString rootName;   // a name of the root table ("HKEY_CURRENT_USER", "HKCU", ...)
+  NarrowString keyPath;    // the key below the root; the log calls it "dest"
+  NarrowString valueName;  // null: the key's default value; the log calls it "key"
+  const void* data = nullptr;  // the bytes to store; null: only create or open the key
+  uint32_t valueType = kRegistryText;
+  uint32_t dataSize = 0;   // 0 with kRegistryText: measured from the narrow text in data
+  NarrowString message;    // output: "Success." or what failed
+  uint32_t* dispositionOut = nullptr;      // optional: kKeyCreated or kKeyExisted
+  IXmlElement* packageRecord = nullptr;    // optional: the package's element of the log
+  IXmlElement* sharedList = nullptr;       // optional: the log's "files" element
+  void** keyHandleOut = nullptr;  // optional: receives the open key (CloseRegistryHandle)
+};
+
+// Releases the names and the message and restores the defaults of a new request, so that one
+// request can be filled and sent again. The data pointer is left as it is: every write sets it.
+void ResetRegistryRequest(RegistryRequest* request);

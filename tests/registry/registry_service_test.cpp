@@ -1,0 +1,336 @@
+// WriteRegistryValue against the real Wine registry, one scratch key per test: backups of
+// replaced values, the log records and shared entries, failures and their messages, and the
+// bytes of string values per family.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "registry/registry_test_support.h"
+#include "system/registry_key.h"
+#include "system/registry_service.h"
+#include "system/system_error_text.h"
+
+namespace {
+
+const std::string kBackup = "OrreryUIPrev";
+
+std::string Text(const NarrowString& text) {
+  return text.IsNull() ? "<null>" : std::string(text.Data(), text.Length());
+}
+
+// A request for root\path with an optional value name and text.
+struct Write {
+  RegistryRequest request;
+  Write(const char* root, const NarrowString& path, const char* name, const char* data,
+        IXmlElement* package = nullptr, IXmlElement* shared = nullptr) {
+    request.rootName.Assign(root);
+    request.keyPath = path;
+    if (name) request.valueName.Assign(name);
+    request.data = data;
+    request.packageRecord = package;
+    request.sharedList = shared;
+  }
+  int32_t Run() { return WriteRegistryValue(&request); }
+};
+
+std::string Record(const std::string& path, const char* name, const char* created,
+                   bool newValue = false, const char* root = "HKCU") {
+  std::string r = "<WinRegister root=\"" + std::string(root) + "\" dest=\"" + path + "\"";
+  if (name) r += " key=\"" + std::string(name) + "\"";
+  r += " created=\"" + std::string(created) + "\"";
+  if (newValue) r += " newvalue=\"true\"";
+  return r + "/>";
+}
+
+TEST(WriteRegistryValue, ValueInANewKeyIsCreatedAndLoggedWithoutBackup) {
+  ScratchKey scratch;
+  LogDocument log;
+  uint32_t disposition = 0;
+  Write write("HKCU", scratch.Narrow("New"), "Name", "hello", log.package());
+  write.request.dispositionOut = &disposition;
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  EXPECT_EQ(Text(write.request.message), "Success.");
+  EXPECT_EQ(disposition, kKeyCreated);
+  const StoredValue value = GetValue(HKEY_CURRENT_USER, scratch.Path("New"), "Name");
+  EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(value.bytes, TextBytes("hello"));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, scratch.Path("New\\" + kBackup)));
+  EXPECT_EQ(log.Package(), Record(scratch.Path("New"), "Name", "true", true));
+}
+
+TEST(WriteRegistryValue, ReplacedValuesOfOneKeyAreAllBackedUpWithTypeAndBytes) {
+  ScratchKey scratch;
+  const std::string path = scratch.Path("Old");
+  const std::string binary("\x01\x00\xFE\x7F", 4);
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "Bin", REG_BINARY, binary));
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "Str", REG_SZ, TextBytes("before")));
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "", REG_SZ, TextBytes("default")));
+  LogDocument log;
+  for (const char* name : {"Bin", "Str", static_cast<const char*>(nullptr)}) {
+    Write write("HKCU", scratch.Narrow("Old"), name, "after", log.package());
+    ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  }
+  const std::string backup = path + "\\" + kBackup;
+  const StoredValue bin = GetValue(HKEY_CURRENT_USER, backup, "Bin");
+  EXPECT_EQ(bin.type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(bin.bytes, binary);
+  const StoredValue str = GetValue(HKEY_CURRENT_USER, backup, "Str");
+  EXPECT_EQ(str.type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(str.bytes, TextBytes("before"));
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, backup, nullptr).bytes, TextBytes("default"));
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, "Bin").bytes, TextBytes("after"));
+  EXPECT_EQ(log.Package(), Record(path, "Bin", "false") + Record(path, "Str", "false") +
+                               Record(path, nullptr, "false"));
+}
+
+// The backup copies what was stored, not a narrow reading of it: a character outside the
+// narrow code page comes back byte for byte.
+TEST(WriteRegistryValue, BackupKeepsTheExactBytesOfAWideText) {
+  if (!NtFamily()) GTEST_SKIP() << "wide texts are an NT family matter";
+  ScratchKey scratch;
+  const std::string path = scratch.Path("Wide");
+  const std::string bytes("A\0\x16\x04Z\0\0\0", 8);  // "A", U+0416, "Z"
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "W", REG_SZ, bytes));
+  LogDocument log;
+  Write write("HKCU", scratch.Narrow("Wide"), "W", "new", log.package());
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path + "\\" + kBackup, "W").bytes, bytes);
+}
+
+TEST(WriteRegistryValue, BackupFromAnEarlierInstallIsLeftAsItIs) {
+  ScratchKey scratch;
+  const std::string path = scratch.Path("Again");
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "V", REG_SZ, TextBytes("first install")));
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path + "\\" + kBackup, "V", REG_SZ,
+                       TextBytes("original")));
+  LogDocument log;
+  Write write("HKCU", scratch.Narrow("Again"), "V", "second install", log.package());
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path + "\\" + kBackup, "V").bytes, TextBytes("original"));
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, "V").bytes, TextBytes("second install"));
+}
+
+// A second write of the same value by the package (key path and name in other case) must not
+// back up the package's own first value, nor log again.
+TEST(WriteRegistryValue, EarlierEntryOfThePackageMeansNoBackupAndNoSecondRecord) {
+  ScratchKey scratch;
+  const std::string path = scratch.Path("Twice");
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, nullptr, 0, ""));
+  LogDocument log;
+  Write first("HKCU", scratch.Narrow("Twice"), "Value", "one", log.package(), log.files());
+  ASSERT_EQ(first.Run(), 0) << Text(first.request.message);
+  std::string upper = path;
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  Write second("HKEY_CURRENT_USER", NarrowString(upper.c_str()), "VALUE", "two", log.package(),
+               log.files());
+  ASSERT_EQ(second.Run(), 0) << Text(second.request.message);
+  EXPECT_EQ(Text(second.request.message), "Success.");
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, "Value").bytes, TextBytes("two"));
+  EXPECT_FALSE(GetValue(HKEY_CURRENT_USER, path + "\\" + kBackup, "Value").present);
+  EXPECT_EQ(log.Package(), Record(path, "Value", "false", true));
+  EXPECT_EQ(log.Files(), "<WinRegister root=\"HKCU\" dest=\"" + path +
+                             "\" key=\"Value\" RefCount=\"1\" created=\"false\" newvalue=\"true\"/>");
+}
+
+TEST(WriteRegistryValue, SharedEntryListedByAnotherPackageGetsOneMoreCountAndNoBackup) {
+  ScratchKey scratch;
+  const std::string path = scratch.Path("Shared");
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "S", REG_SZ, TextBytes("from package one")));
+  LogDocument log;
+  {
+    Held<IXmlElement> entry(log.files()->AppendChild("WinRegister"));
+    entry->SetAttribute("root", u"HKEY_CURRENT_USER");
+    entry->SetAttribute("dest", WideString(path.c_str()).Data());
+    entry->SetAttribute("key", u"S");
+    entry->SetAttribute("RefCount", u"2");
+    entry->SetAttribute("created", u"true");
+  }
+  Write write("HKCU", scratch.Narrow("Shared"), "S", "from package three", log.package(),
+              log.files());
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, path + "\\" + kBackup));
+  EXPECT_EQ(log.Package(), Record(path, "S", "false"));
+  EXPECT_EQ(log.Files(), "<WinRegister root=\"HKEY_CURRENT_USER\" dest=\"" + path +
+                             "\" key=\"S\" created=\"true\" RefCount=\"3\"/>");
+}
+
+// "newvalue" marks a named value the key did not have; never the default value, never a value
+// that was there.
+TEST(WriteRegistryValue, NewValueInAnExistingKeyIsMarked) {
+  ScratchKey scratch;
+  const std::string path = scratch.Path("Existing");
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "Had", REG_SZ, TextBytes("x")));
+  LogDocument log;
+  struct Case {
+    const char* name;
+    bool newValue;
+  };
+  const Case cases[] = {{"Fresh", true}, {"Had", false}, {nullptr, false}, {"", false}};
+  std::string expected;
+  for (const Case& c : cases) {
+    Write write("HKCU", scratch.Narrow("Existing"), c.name, "v", log.package());
+    ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+    if (c.name == nullptr || *c.name) expected += Record(path, c.name, "false", c.newValue);
+  }
+  // The empty name is the default value again: the earlier entry covers it.
+  EXPECT_EQ(log.Package(), expected);
+}
+
+TEST(WriteRegistryValue, SameKeyUnderTwoRootsIsLoggedTwice) {
+  ScratchKey user;
+  ScratchKey machine(HKEY_LOCAL_MACHINE);
+  const std::string path = user.Path("Both");
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "V", REG_SZ, TextBytes("user")));
+  ASSERT_TRUE(PutValue(HKEY_LOCAL_MACHINE, path, "V", REG_SZ, TextBytes("machine")));
+  LogDocument log;
+  for (const char* root : {"HKCU", "HKLM", "HKEY_LOCAL_MACHINE"}) {
+    Write write(root, user.Narrow("Both"), "V", "new", log.package(), log.files());
+    ASSERT_EQ(write.Run(), 0) << root << ": " << Text(write.request.message);
+  }
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path + "\\" + kBackup, "V").bytes, TextBytes("user"));
+  EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, path + "\\" + kBackup, "V").bytes, TextBytes("machine"));
+  EXPECT_EQ(log.Package(), Record(path, "V", "false", false, "HKCU") +
+                               Record(path, "V", "false", false, "HKLM"));
+}
+
+TEST(WriteRegistryValue, RequestWithoutDataCreatesTheKeyAndIsLogged) {
+  ScratchKey scratch;
+  LogDocument log;
+  Write write("HKCU", scratch.Narrow("KeyOnly"), nullptr, nullptr, log.package());
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, scratch.Path("KeyOnly")));
+  EXPECT_FALSE(GetValue(HKEY_CURRENT_USER, scratch.Path("KeyOnly"), nullptr).present);
+  EXPECT_EQ(log.Package(), Record(scratch.Path("KeyOnly"), nullptr, "true"));
+}
+
+TEST(WriteRegistryValue, RequestWithoutPackageRecordWritesWithoutBackup) {
+  ScratchKey scratch;
+  const std::string path = scratch.Path("Quiet");
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "V", REG_SZ, TextBytes("old")));
+  LogDocument log;
+  Write write("HKCU", scratch.Narrow("Quiet"), "V", "new", nullptr, log.files());
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, "V").bytes, TextBytes("new"));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, path + "\\" + kBackup));
+  EXPECT_EQ(log.Text(), "<package/><files/>");
+}
+
+TEST(WriteRegistryValue, UnrecognisedRootChangesNothing) {
+  ScratchKey scratch;
+  const char* const roots[] = {"hklm", "HKEY_CURRENT_USER ", "", "HKCU\\", nullptr};
+  for (const char* root : roots) {
+    LogDocument log;
+    Write write("HKCU", scratch.Narrow("Nowhere"), "V", "x", log.package());
+    write.request.rootName = root ? NarrowString(root) : NarrowString();
+    EXPECT_EQ(write.Run(), kUnknownRegistryRoot) << (root ? root : "<null>");
+    EXPECT_EQ(Text(write.request.message), "Error : Unknown registry root.");
+    EXPECT_EQ(log.Package(), "");
+  }
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, scratch.Path("Nowhere")));
+}
+
+TEST(WriteRegistryValue, FailuresNameTheStepAndLogNothing) {
+  ScratchKey scratch;
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, scratch.Path(), nullptr, 0, ""));
+  // A child of a volatile key must be volatile too, so no backup key can be made below it.
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, scratch.Path("Volatile"), "V", REG_SZ, TextBytes("old"),
+                       true));
+  const std::string longName(300, 'k');
+  const std::string longValue(20000, 'v');
+  struct Case {
+    const char* what;
+    std::string below;
+    const char* name;
+    const char* prefix;
+    bool keyAfterwards;
+  } cases[] = {
+      {"key path too long", "Deep\\" + longName, "V", "Error : Failed to create or open key.\n",
+       false},
+      {"key below a volatile key", "Volatile\\Sub", "V", "Error : Failed to create or open key.\n",
+       false},
+      {"value name too long", "Plain", longValue.c_str(), "Error : Failed to set key value.\n", true},
+      {"backup below a volatile key", "Volatile", "V", "Error : Could not store old value.\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    LogDocument log;
+    void* handle = nullptr;
+    Write write("HKCU", scratch.Narrow(c.below), c.name, "new", log.package(), log.files());
+    write.request.keyHandleOut = &handle;
+    const int32_t code = write.Run();
+    ASSERT_NE(code, 0) << c.what;
+    EXPECT_EQ(Text(write.request.message),
+              std::string(c.prefix) + Text(SystemErrorText(static_cast<uint32_t>(code))))
+        << c.what;
+    EXPECT_EQ(log.Text(), "<package/><files/>") << c.what;
+    EXPECT_EQ(handle, nullptr) << c.what;
+    EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, scratch.Path(c.below)), c.keyAfterwards) << c.what;
+  }
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, scratch.Path("Volatile"), "V").bytes, TextBytes("old"));
+}
+
+// Texts are stored with their terminator: 12 bytes for 5 characters on NT, 6 on 9x.
+TEST(WriteRegistryValue, TextValuesKeepTheirTerminator) {
+  ScratchKey scratch;
+  struct Case {
+    const char* text;
+    uint32_t size;
+    size_t ntBytes;
+    size_t nineXBytes;
+  } cases[] = {{"hello", 0, 12, 6}, {"", 0, 2, 1}};
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string name = "T" + std::to_string(index++);
+    Write write("HKCU", scratch.Narrow("Texts"), name.c_str(), c.text);
+    write.request.dataSize = c.size;
+    ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+    const StoredValue value = GetValue(HKEY_CURRENT_USER, scratch.Path("Texts"), name.c_str());
+    EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(value.bytes.size(), NtFamily() ? c.ntBytes : c.nineXBytes)
+        << "\"" << c.text << "\" size " << c.size;
+  }
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, scratch.Path("Texts"), "T0").bytes, TextBytes("hello"));
+}
+
+TEST(WriteRegistryValue, BinaryValueAndHandedOutKey) {
+  ScratchKey scratch;
+  const uint8_t flags[4] = {0, 0, 1, 0};
+  void* handle = nullptr;
+  Write write("HKEY_CURRENT_USER", scratch.Narrow("Handle"), "Flags", nullptr);
+  write.request.data = flags;
+  write.request.valueType = kRegistryBinary;
+  write.request.dataSize = sizeof flags;
+  write.request.keyHandleOut = &handle;
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(RegSetValueExA(static_cast<HKEY>(handle), "ByHandle", 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(flags), 4),
+            ERROR_SUCCESS);
+  CloseRegistryHandle(handle);
+  const StoredValue value = GetValue(HKEY_CURRENT_USER, scratch.Path("Handle"), "Flags");
+  EXPECT_EQ(value.type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(value.bytes, std::string("\0\0\x01\0", 4));
+  EXPECT_TRUE(GetValue(HKEY_CURRENT_USER, scratch.Path("Handle"), "ByHandle").present);
+}
+
+TEST(ResetRegistryRequest, RestoresTheDefaultsButKeepsTheData) {
+  RegistryRequest request;
+  uint32_t disposition = 0;
+  request.rootName.Assign("HKCU");
+  request.keyPath.Assign("a");
+  request.valueName.Assign("b");
+  request.message.Assign("m");
+  request.data = "x";
+  request.valueType = kRegistryBinary;
+  request.dataSize = 4;
+  request.dispositionOut = &disposition;
+  ResetRegistryRequest(&request);
+  EXPECT_TRUE(request.rootName.IsNull() && request.keyPath.IsNull() && request.valueName.IsNull() &&
+              request.message.IsNull());
+  EXPECT_EQ(request.valueType, kRegistryText);
+  EXPECT_EQ(request.dataSize, 0u);
+  EXPECT_EQ(request.dispositionOut, nullptr);
+  EXPECT_NE(request.data, nullptr);
+}
+
+}  // namespace
