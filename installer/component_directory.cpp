@@ -1,0 +1,33 @@
+#include "installer/component_directory.h"
+
+#include "installer/install_path.h"
+#include "installer/path_variables.h"
+
+namespace {
+
+WideString& DirectoryStorage() {
+  static WideString directory;
+  return directory;
+}
+
+}  // namespace
+
+const WideString& ComponentDirectory() { return DirectoryStorage(); }
+
+void SetComponentDirectory(IXmlElement* package) {
+  WideString& directory = DirectoryStorage();
+  WideString model;
+  if (!package || !package->GetAttribute("ixa_model", &model) ||
+      Compare(model.Data(), u"private", false) != 0) {
+    directory = WideString(u"");
+    return;
+  }
+  WideString given;
+  package->GetAttribute("ixa_dir", &given);
+  const NarrowString narrow(given);
+  NarrowString expanded;
+  if (ExpandPath(&expanded, narrow.Data()))
+    directory = WideString(expanded);
+  else
+    directory = InstallPathValue();
+}

@@ -1,0 +1,35 @@
+// What one run of ExecutePackage works on: the package element, where its changes are
+// recorded, the configuration it resolves includes in, the chosen sub-packages and the
+// progress callback.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/dyn_array.h"
+#include "runtime/engine_interfaces.h"
+
+// Receives a progress value between 0.0 and 1.0: the share of the current list of
+// "runprocess" or "file" elements that is done.
+typedef void (*ProgressCallback)(double value);
+
+// The configuration packages being executed, innermost first: each link names a package by
+// its index among the "package" children of the configuration root. An include of a package
+// already on the chain is skipped, so include cycles end.
+struct ExecutionChain {
+  int32_t packageIndex;
+  const ExecutionChain* outer;
+};
+
+// The elements are borrowed: the caller keeps them alive for the call.
+struct ExecutionContext {
+  IXmlElement* package = nullptr;            // the "package" or "subpackage" element to carry out
+  bool nested = false;                       // false for a top-level package
+  IXmlElement* packageRecord = nullptr;      // nested: the log's package record, or null (no log)
+  IXmlElement* sharedList = nullptr;         // nested: the log's "files" element, or null
+  IXmlElement* configurationRoot = nullptr;  // "InstallerConfig", where includes are found
+  const NarrowStringList* subPackages = nullptr;  // sub-packages to install; null when nested
+  ProgressCallback progress = nullptr;       // may be null
+  int32_t packageIndex = -1;                 // index of package among the root's "package"
+                                             // children; -1 for a sub-package
+  const ExecutionChain* chain = nullptr;     // the packages being executed further up
+};

@@ -1,0 +1,76 @@
+#include "installer/file_actions.h"
+
+#include "installer/action_elements.h"
+#include "installer/component_directory.h"
+#include "installer/component_registration.h"
+#include "installer/extract_entry.h"
+#include "installer/log_records.h"
+#include "installer/path_variables.h"
+#include "system/file_delete.h"
+#include "system/paths.h"
+
+namespace {
+
+void DeleteOne(IXmlElement* element) {
+  const NarrowString dest(ActionText(element, "dest"));
+  NarrowString path;
+  if (!ExpandPath(&path, dest.Data())) return;
+  DeleteFileNarrow(path);
+}
+
+void MakeDirectoryOne(const ExecutionContext& context, IXmlElement* element) {
+  const WideString dest = ActionText(element, "dest");
+  WideString path;
+  if (!ExpandPath(&path, dest.Data())) return;
+  // An existing directory is fine: the record tells the uninstaller to offer its removal.
+  CreateDirectories(path);
+  AppendMkdirRecord(context.packageRecord, path, ActionText(element, "confirm"));
+}
+
+void PlaceFile(const ExecutionContext& context, IXmlElement* element, const WideString& dest) {
+  WideString path;
+  if (!ExpandPath(&path, dest.Data())) return;
+  bool alreadyRecorded = false;
+  IXmlElement* record = FindOrAppendFileRecord(context.packageRecord, path, &alreadyRecorded);
+  // The entry writer and the component service expand the destination themselves; handing
+  // them the text as written keeps a "$(" inside a variable's value from being expanded twice.
+  // Their outcome leaves the record in place: the file is the package's even when it could
+  // not be written now.
+  const WideString source = ActionText(element, "source");
+  ExtractEntryToFile(dest, source.IsNull() ? u"" : source.Data(), context.packageRecord);
+  if (context.sharedList && element->GetBooleanAttribute("shared", false))
+    RecordSharedFile(context.sharedList, path, alreadyRecorded);
+  if (element->GetBooleanAttribute("ixareg", false)) {
+    const WideString& directory = ComponentDirectory();
+    const bool registered =
+        RegisterComponent(dest, directory.Length() ? directory.Data() : nullptr, 2);
+    // Only the install that added the record marks it, so that a re-install leaves the
+    // record as the first install wrote it.
+    if (registered && record && !alreadyRecorded) MarkComponentRegistered(record);
+  }
+  if (record) record->Release();
+}
+
+}  // namespace
+
+void RunDeleteActions(const ExecutionContext& context) {
+  ForEachAction(context.package, "delete", [](IXmlElement* element, int32_t, int32_t) {
+    if (element) DeleteOne(element);
+  });
+}
+
+void RunMkdirActions(const ExecutionContext& context) {
+  ForEachAction(context.package, "mkdir", [&context](IXmlElement* element, int32_t, int32_t) {
+    if (element) MakeDirectoryOne(context, element);
+  });
+}
+
+void RunFileActions(const ExecutionContext& context) {
+  ForEachAction(context.package, "file",
+                [&context](IXmlElement* element, int32_t index, int32_t count) {
+                  const WideString dest = element ? ActionText(element, "dest") : WideString();
+                  if (element && dest.Length() == 0) return;
+                  if (element) PlaceFile(context, element, dest);
+                  if (context.progress) context.progress(ProgressShare(index, count));
+                });
+}

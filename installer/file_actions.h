@@ -1,0 +1,21 @@
+// The package actions that work on files and directories: "delete", "mkdir" and "file".
+// Each runs all elements of its kind in the context's package; a failing element is skipped
+// quietly and the next one follows.
+#pragma once
+
+#include "installer/execution_context.h"
+
+// "delete": deletes the file named by "dest" (narrow expansion) with the narrow system call.
+// Nothing is recorded; a missing, locked or read-only file is left alone.
+void RunDeleteActions(const ExecutionContext& context);
+
+// "mkdir": creates the directory named by "dest" with its missing parents and records a
+// "mkdir" record with "path" and "confirm" in the package record, whether or not the directory
+// existed before.
+void RunMkdirActions(const ExecutionContext& context);
+
+// "file": writes the payload entry "source" to "dest", recording the file in the package
+// record, a "shared" file in the shared list, and registering an "ixareg" file as a component
+// into ComponentDirectory(). Reports each element's share of the list as progress, except for
+// an element without "dest".
+void RunFileActions(const ExecutionContext& context);

@@ -1,0 +1,35 @@
+#include "installer/font_actions.h"
+
+#include "installer/action_elements.h"
+#include "installer/extract_entry.h"
+#include "installer/log_records.h"
+#include "installer/path_variables.h"
+#include "system/font_resource.h"
+
+namespace {
+
+void InstallFont(const ExecutionContext& context, IXmlElement* element) {
+  const WideString dest = ActionText(element, "dest");
+  WideString path;
+  WideString source;
+  if (!ExpandPath(&path, dest.Data()) || !ExpandPath(&source, ActionText(element, "source").Data()))
+    return;
+  const WideString description = ActionText(element, "description");
+  if (path.Length() == 0 || source.Length() == 0 || description.Length() == 0) return;
+
+  bool alreadyRecorded = false;
+  IXmlElement* record = FindOrAppendFileRecord(context.packageRecord, path, &alreadyRecorded);
+  if (record) record->Release();
+  // The writer expands the destination itself; it gets the text as written (see file actions).
+  ExtractEntryToFile(dest, source.Data(), context.packageRecord);
+  RecordSharedFile(context.sharedList, path, alreadyRecorded);
+  AddFontResourceFile(path);
+}
+
+}  // namespace
+
+void RunFontActions(const ExecutionContext& context) {
+  ForEachAction(context.package, "font", [&context](IXmlElement* element, int32_t, int32_t) {
+    if (element) InstallFont(context, element);
+  });
+}

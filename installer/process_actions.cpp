@@ -1,0 +1,28 @@
+#include "installer/process_actions.h"
+
+#include "installer/action_elements.h"
+#include "installer/path_variables.h"
+#include "installer/payload_program.h"
+#include "system/message_box.h"
+
+namespace {
+
+void RunOne(IXmlElement* element) {
+  WideString application;
+  if (!ExpandPath(&application, ActionText(element, "application").Data())) return;
+  const NarrowString options(ActionText(element, "options"));
+  const bool wait = element->GetBooleanAttribute("wait", false);
+  if (RunPayloadProgram(NarrowString(application), options, wait)) return;
+  ShowMessageBox(WideString(u"Error"), ActionText(element, "error"), kBoxOk);
+}
+
+}  // namespace
+
+void RunProcessActions(const ExecutionContext& context) {
+  ForEachAction(context.package, "runprocess",
+                [&context](IXmlElement* element, int32_t index, int32_t count) {
+                  if (index == 0 && context.progress) context.progress(0.0);
+                  if (element) RunOne(element);
+                  if (context.progress) context.progress(ProgressShare(index, count));
+                });
+}
