@@ -1,8 +1,6 @@
 #include "installer/uninstall_log.h"
 
-#include "runtime/runtime_loader.h"
 #include "system/file_replace.h"
-#include "system/special_folders.h"
 
 namespace {
 
@@ -59,22 +57,7 @@ bool TakeRecords(UninstallLog* log, IXmlElement* package) {
 
 }  // namespace
 
-IXmlDocument* NewLogDocument() {
-  CreateInstanceFunction factory = RuntimeFactory();
-  if (!factory) return nullptr;
-  void* out = nullptr;
-  if (factory(&kXmlDocumentClass, &kXmlDocumentInterface, &out, nullptr) != 0) return nullptr;
-  return static_cast<IXmlDocument*>(out);
-}
-
 UninstallLog::~UninstallLog() { ReleaseUninstallLog(this); }
-
-WideString UninstallLogPath() {
-  WideString directory;
-  if (!ReadSystemDirectory(&directory)) return WideString(u"");
-  directory.Append(u"\\OrreryUninstall.xml");
-  return directory;
-}
 
 WideString UninstallLogTemporaryPath(const WideString& logPath) {
   int nameStart = 0;

@@ -11,7 +11,9 @@
 
 #include "foundation/strings.h"
 #include "runtime/engine_interfaces.h"
+#include "runtime/log_document.h"
 #include "system/file_stream.h"
+#include "system/uninstall_log_path.h"
 
 // One open log. The file stays open without sharing from the open to the save, so no other
 // program (an uninstaller started meanwhile) reads a log that is about to change. The element
@@ -41,10 +43,6 @@ enum : int {
   kLogReplaceFailed = -8,  // the log could not be replaced (it keeps its previous content)
 };
 
-// Returns the system directory followed by "\OrreryUninstall.xml", or an empty string when the
-// system directory cannot be read.
-WideString UninstallLogPath();
-
 // Returns the file a save writes first: the log's path with the extension of its name replaced
 // by ".tmp" ("...\OrreryUninstall.tmp"); ".tmp" is appended to a name without extension.
 WideString UninstallLogTemporaryPath(const WideString& logPath);
@@ -63,10 +61,6 @@ int OpenUninstallLogAt(const WideString& path, IXmlElement* package, UninstallLo
 // was before and no temporary file left. The log file is closed afterwards either way; the
 // document stays until ReleaseUninstallLog.
 int SaveUninstallLog(UninstallLog* log);
-
-// Returns a new, empty engine XML document with one reference, or null while the runtime is
-// not bound or refuses.
-IXmlDocument* NewLogDocument();
 
 // Drops the records and the document and closes the file; *log is then empty. Safe to repeat.
 void ReleaseUninstallLog(UninstallLog* log);

@@ -1,0 +1,10 @@
+#include "system/uninstall_log_path.h"
+
+#include "system/special_folders.h"
+
+WideString UninstallLogPath() {
+  WideString directory;
+  if (!ReadSystemDirectory(&directory)) return WideString(u"");
+  directory.Append(u"\\OrreryUninstall.xml");
+  return directory;
+}

@@ -1,0 +1,119 @@
+#include "uninstall/plan_effects.h"
+
+#include "system/directory_listing.h"
+#include "system/file_removal.h"
+#include "system/paths.h"
+#include "system/registry_edit.h"
+#include "system/registry_roots.h"
+#include "system/restart_removal.h"
+#include "system/running_program.h"
+#include "uninstall/registry_revert.h"
+#include "uninstall/tree_removal.h"
+
+namespace {
+
+WideChar Folded(WideChar c) {
+  if (c == u'/') return u'\\';
+  return c >= u'a' && c <= u'z' ? static_cast<WideChar>(c - u'a' + u'A') : c;
+}
+
+// The log writes paths with either separator and in any case.
+bool SamePath(const WideString& a, const WideString& b) {
+  if (a.Length() == 0 || a.Length() != b.Length()) return false;
+  for (uint32_t i = 0; i < a.Length(); ++i)
+    if (Folded(a.Data()[i]) != Folded(b.Data()[i])) return false;
+  return true;
+}
+
+// True when the directory's only entry (apart from "." and "..") is the file at filePath.
+bool HoldsOnly(const WideString& directory, const WideString& filePath) {
+  WideString pattern(directory);
+  pattern.Append(u"\\*");
+  DirectoryListing listing;
+  ListedEntry entry;
+  bool found = false;
+  for (bool more = listing.Start(pattern, &entry); more; more = listing.Next(&entry)) {
+    if (entry.name.Equals(WideString(u".")) || entry.name.Equals(WideString(u".."))) continue;
+    if (found || entry.directory || !SamePath(JoinPath(directory, entry.name), filePath))
+      return false;
+    found = true;
+  }
+  return found;
+}
+
+SystemEffectsState* State(void* context) { return static_cast<SystemEffectsState*>(context); }
+
+bool IsRunningProgram(SystemEffectsState* state, const WideString& path) {
+  if (!state->runningProgramRead) {
+    ReadRunningProgramPath(&state->runningProgram);
+    state->runningProgramRead = true;
+  }
+  return SamePath(path, state->runningProgram);
+}
+
+ItemResult ByCode(int32_t status) {
+  if (status == 0) return kItemRemoved;
+  return status == kRegistryNotFound ? kItemAbsent : kItemFailed;
+}
+
+ItemResult DeleteFileEffect(void* context, const WideString& path) {
+  if (path.Length() == 0) return kItemFailed;
+  if (DeleteOneFile(path)) return kItemRemoved;
+  if (!PathExists(path)) return kItemAbsent;
+  SystemEffectsState* state = State(context);
+  // A running program's file cannot be deleted; the system deletes it after the restart.
+  if (!IsRunningProgram(state, path)) return kItemFailed;
+  WideString file;
+  WideString directory;
+  const int scheduled = ScheduleRunningProgramRemoval(path, &file, &directory);
+  if (scheduled == kScheduleFailed) return kItemFailed;
+  state->scheduledFile = file;
+  if (scheduled == kScheduledFileAndDirectory) state->scheduledDirectory = directory;
+  return kItemScheduled;
+}
+
+ItemResult DeleteRegistryEffect(void* context, const WideString& rootName, const WideString& key,
+                                const WideString& value) {
+  RegistryRoot root;
+  if (!RegistryRootFromName(rootName, &root)) return kItemFailed;
+  if (value.Length() == 0) return ByCode(RemoveRegistryKeyTree(root, key));
+  RegistryEditKey opened;
+  const int32_t status = opened.Open(root, key);
+  if (status != 0) return ByCode(status);
+  return ByCode(opened.DeleteValue(value));
+}
+
+ItemResult RevertRegistryEffect(void* context, const WideString& rootName, const WideString& key,
+                                const WideString& value) {
+  RegistryRoot root;
+  if (!RegistryRootFromName(rootName, &root)) return kItemFailed;
+  return RevertRegistryValue(root, key, value);
+}
+
+void RemoveEmptyDirectoryEffect(void* context, const WideString& path) {
+  RemoveDirectoryIfEmpty(path);
+}
+
+ItemResult RemoveTreeEffect(void* context, const WideString& path) {
+  if (path.Length() == 0) return kItemFailed;
+  if (RemoveDirectoryTree(path)) return kItemRemoved;
+  if (!PathExists(path)) return kItemAbsent;
+  // The running program's directory goes at the restart if its file is all that is left.
+  const SystemEffectsState* state = State(context);
+  if (SamePath(path, state->scheduledDirectory) && HoldsOnly(path, state->scheduledFile))
+    return kItemScheduled;
+  return kItemFailed;
+}
+
+}  // namespace
+
+PlanEffects SystemPlanEffects(SystemEffectsState* state) {
+  PlanEffects effects;
+  effects.context = state;
+  effects.deleteFile = DeleteFileEffect;
+  effects.deleteRegistry = DeleteRegistryEffect;
+  effects.revertRegistry = RevertRegistryEffect;
+  effects.removeEmptyDirectory = RemoveEmptyDirectoryEffect;
+  effects.removeTree = RemoveTreeEffect;
+  return effects;
+}

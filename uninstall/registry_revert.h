@@ -1,0 +1,14 @@
+// Putting back a registry value that an install replaced, from the backup key below its key.
+#pragma once
+
+#include "foundation/strings.h"
+#include "system/registry_read.h"
+#include "uninstall/plan_commands.h"
+
+// Restores value (empty: the default value) of root\key from root\key\OrreryUIPrev with the
+// saved type and bytes, then deletes the backup value, and the backup key once no value is left
+// in it. The backup stays when the restore fails, so that nothing is lost.
+// Returns kItemRemoved when restored; kItemAbsent when there is no backup of the value (nothing
+// to restore; an empty backup key is still deleted); kItemFailed when the backup cannot be
+// read or the value cannot be written.
+ItemResult RevertRegistryValue(RegistryRoot root, const WideString& key, const WideString& value);
