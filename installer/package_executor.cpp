@@ -4,7 +4,9 @@
 #include "installer/file_actions.h"
 #include "installer/font_actions.h"
 #include "installer/install_config.h"
+#include "installer/link_actions.h"
 #include "installer/process_actions.h"
+#include "installer/registry_actions.h"
 #include "installer/uninstall_log.h"
 
 namespace {
@@ -83,7 +85,9 @@ void RunActions(const ExecutionContext& context) {
   RunProcessActions(context);
   RunFileActions(context);
   RunFontActions(context);
-  // The "link", "regentry" and "registerextension" kinds follow here, in this order.
+  RunLinkActions(context);
+  RunRegistryEntryActions(context);
+  RunRegisterExtensionActions(context);
   RunSubPackages(context, chain);
 }
 

@@ -89,7 +89,7 @@ void AppendSharedRegistryEntry(IXmlElement* sharedList, const RegistryEntryName&
   entry->Release();
 }
 
-void IncreaseRefCount(IXmlElement* entry) {
+void IncreaseRegistryRefCount(IXmlElement* entry) {
   const uint32_t count = entry->GetUnsignedAttribute("RefCount", 0);
   entry->RemoveAttribute("RefCount");
   entry->SetAttribute("RefCount", NumberText(count + 1).Data());

@@ -32,4 +32,4 @@ void AppendSharedRegistryEntry(IXmlElement* sharedList, const RegistryEntryName&
 
 // Adds one to the entry's "RefCount" (a missing count reads 0); the attribute is set again and
 // so moves to the end of the list.
-void IncreaseRefCount(IXmlElement* entry);
+void IncreaseRegistryRefCount(IXmlElement* entry);

@@ -88,7 +88,7 @@ int32_t WriteRegistryValue(RegistryRequest* request) {
   if (record) {
     AppendRegistryRecord(request->packageRecord, name, created, newValue);
     if (shared.get())
-      IncreaseRefCount(shared.get());
+      IncreaseRegistryRefCount(shared.get());
     else if (request->sharedList)
       AppendSharedRegistryEntry(request->sharedList, name, created, newValue);
   }

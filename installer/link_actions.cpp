@@ -1,0 +1,71 @@
+#include "installer/link_actions.h"
+
+#include "installer/action_elements.h"
+#include "installer/log_records.h"
+#include "installer/path_variables.h"
+#include "system/paths.h"
+#include "system/shortcut.h"
+
+namespace {
+
+// The attribute after narrow expansion. A missing attribute stays null, so that the shortcut
+// leaves that field unset; a value that does not expand becomes empty.
+NarrowString ExpandedText(IXmlElement* element, const NarrowChar* attribute) {
+  const NarrowString text(ActionText(element, attribute));
+  if (text.IsNull()) return text;
+  NarrowString expanded;
+  if (!ExpandPath(&expanded, text.Data())) expanded.Assign("");
+  return expanded;
+}
+
+// Index of the last "\" or "/" at position 1 or later, or -1.
+int LastSeparator(const NarrowString& path) {
+  const NarrowChar* text = path.Data();
+  for (int i = static_cast<int>(path.Length()) - 1; i >= 1; --i)
+    if (text[i] == '\\' || text[i] == '/') return i;
+  return -1;
+}
+
+// Records every level of directory after the separator at firstCreated, deepest first, each
+// once per package: several links into one new folder must not record it again, and removing
+// the records in order empties the tree from the bottom up.
+void RecordCreatedLevels(IXmlElement* packageRecord, const WideString& directory,
+                         int firstCreated) {
+  const WideChar* text = directory.Data();
+  const int n = static_cast<int>(directory.Length());
+  for (int end = n; end > firstCreated + 1; --end) {
+    const bool levelEnd = end == n || text[end] == u'\\';
+    if (!levelEnd || text[end - 1] == u'\\') continue;
+    AppendDirRecordOnce(packageRecord, directory.Mid(0, end));
+  }
+}
+
+void MakeLink(const ExecutionContext& context, IXmlElement* element) {
+  const NarrowString path = ExpandedText(element, "path");
+  if (path.Length() == 0) return;
+  const NarrowString target = ExpandedText(element, "target");
+  const NarrowString description = ExpandedText(element, "description");
+  const NarrowString workingDirectory = ExpandedText(element, "workingdir");
+
+  // Shortcuts belong to the package alone; they are never shared.
+  IXmlElement* record = FindOrAppendFileRecord(context.packageRecord, WideString(path), nullptr);
+  if (record) record->Release();
+
+  const int separator = LastSeparator(path);
+  if (separator > 0) {
+    // The expansion turned every "/" into "\", which is all the directory creation splits at.
+    const NarrowString directory = path.Mid(0, separator);
+    int firstCreated = -1;
+    if (CreateDirectoryPath(directory, &firstCreated) == 1 && context.packageRecord)
+      RecordCreatedLevels(context.packageRecord, WideString(directory), firstCreated);
+  }
+  CreateShortcut(target, path, description, workingDirectory);
+}
+
+}  // namespace
+
+void RunLinkActions(const ExecutionContext& context) {
+  ForEachAction(context.package, "link", [&context](IXmlElement* element, int32_t, int32_t) {
+    if (element) MakeLink(context, element);
+  });
+}
