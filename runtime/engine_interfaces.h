@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "foundation/dyn_array.h"
 #include "foundation/strings.h"
 
 // The same layout as the system's GUID.
@@ -236,4 +237,180 @@ struct IArchive : IObject {
   // not below the count (outputs untouched).
   virtual bool GetEntryInfoAt(uint32_t index, ArchiveEntryInfo* info) = 0;
   virtual uint32_t ReadEntryAt(uint32_t index, uint8_t** buffer) = 0;
+};
+
+// ---- script host, script objects and script runs ----
+struct WindowSettings;  // runtime/window_settings.h
+struct IWindow;
+
+constexpr Guid kScriptHostInterface = {0x9BE62AB4, 0x0A61, 0x4B6A, {0x98, 0x82, 0xD9, 0xF7, 0xBE, 0x58, 0x88, 0x7F}};
+// The script object part's class is kScriptHostClass; a program creates it under this
+// identifier as a part of its script object and reaches it as kScriptObjectDefinitionInterface.
+constexpr Guid kScriptObjectPartInterface = {0x7C52C80E, 0x4B18, 0x4662, {0xAC, 0x1F, 0xDE, 0xA5, 0x29, 0x26, 0x4E, 0x97}};
+constexpr Guid kScriptObjectDefinitionInterface = {0x5BBF897A, 0x3311, 0x4F5A, {0xBF, 0x4B, 0x11, 0x0B, 0x75, 0xE7, 0xB1, 0xD4}};
+constexpr Guid kScriptCallerInterface = {0x3E0B7A51, 0x62C4, 0x4F0D, {0x9B, 0x17, 0xA4, 0x5D, 0x21, 0xC8, 0x6E, 0x90}};
+constexpr Guid kScriptRuntimeInterface = {0xD1A4F2C7, 0x5B38, 0x4E6A, {0x8F, 0x02, 0x3C, 0x9E, 0x71, 0xB5, 0x46, 0x2D}};
+constexpr Guid kScriptContextInterface = {0x6F93C0B2, 0xA7E1, 0x4D58, {0xB4, 0x6A, 0x0D, 0x2F, 0x88, 0x13, 0xC5, 0x7E}};
+constexpr Guid kScriptResultInterface = {0x94B2E6D3, 0x1C7F, 0x4A09, {0xA3, 0x58, 0x6E, 0xD0, 0x4B, 0x92, 0x1F, 0xA6}};
+
+// The caller of a script method: the script context the call came from. It yields its window
+// under kWindowInterface (kNoInterface for a call that came from no window).
+struct IScriptCaller : IObject {
+  // True with the caller's default context name in *out (the name of its window; empty for a
+  // call from no window); false with *out untouched when out is null.
+  virtual bool GetDefaultContextName(WideString* out) = 0;
+};
+
+// A script context: the script state of one window. Resolved by name through IScriptRuntime.
+struct IScriptContext : IObject {
+  // True with the context's name in *out; false (untouched) once its window is gone.
+  virtual bool GetName(WideString* out) = 0;
+  virtual bool IsAlive() = 0;
+};
+
+// Results of IScriptRuntime::Run besides 0 (the script ran to its end on this thread).
+constexpr int32_t kScriptRunPosted = 1;        // queued for the context's UI thread
+constexpr int32_t kScriptContextGone = -20;    // the context's window no longer exists
+constexpr int32_t kScriptCompileFailed = -21;  // the text is not a valid script
+constexpr int32_t kScriptRunFailed = -22;      // the script raised an error
+
+// Resolves context names and runs script texts in contexts. Usable from any thread: a run
+// asked for from a thread other than the context's UI thread is queued for that thread (in the
+// order asked) and the call returns at once without waiting for it.
+struct IScriptRuntime : IObject {
+  // 0 and the live context called name (A-Z folded) with one reference in *context; -1 with
+  // *context null when no live context has that name.
+  virtual int32_t ResolveContext(const WideChar* name, IScriptContext** context) = 0;
+  // Runs script in context. Every named list of arguments (for example "params") becomes a
+  // script global of that name. Returns 0, kScriptRunPosted, kScriptContextGone,
+  // kScriptCompileFailed or kScriptRunFailed; -1 for a null context or script.
+  virtual int32_t Run(IScriptContext* context, const WideChar* script, IArgumentList* arguments) = 0;
+};
+
+// Where a method puts its result: one text, or a list of texts.
+struct IScriptResult : IObject {
+  // The result becomes a copy of text (null: empty); 0.
+  virtual int32_t SetText(const WideChar* text) = 0;
+  // The result becomes a list (dropping a single text) and gets text as its last element; 0.
+  virtual int32_t AppendText(const WideChar* text) = 0;
+};
+
+// One script method call as the dispatcher receives it. Every pointer is valid for the call
+// only; take a reference to keep one. window is null for a call from no window.
+struct ScriptCall {
+  IScriptCaller* caller;
+  int32_t methodId;
+  IScriptResult* result;
+  IArgumentList* arguments;
+  IScriptRuntime* runtime;
+  IObject* window;
+  void* context1;  // the two context values the method was added with
+  void* context2;
+};
+
+// Carries out one call: 0, or a negative status that the script sees as an error.
+typedef int32_t (*ScriptDispatcher)(ScriptCall* call);
+
+// The definition of a script object, reached through its script object part.
+struct IScriptObjectDefinition : IObject {
+  // The global name scripts use ("installer"); 0, or -1 for a null or empty name.
+  virtual int32_t SetScriptName(const WideChar* name) = 0;
+  virtual int32_t SetClassName(const WideChar* name) = 0;
+  virtual int32_t SetFlags(uint32_t flags) = 0;
+  // Adds a method; 0, or -1 for a null or empty name or a null dispatcher (nothing added).
+  // A later method of the same name replaces the earlier one for scripts.
+  virtual int32_t AddMethod(const WideChar* name, const WideChar* description, int32_t value,
+                            ScriptDispatcher dispatcher, void* context1, void* context2,
+                            int32_t methodId) = 0;
+  // The two settings given after the methods (the programs pass 1 and 0); stored as given.
+  virtual int32_t SetClosingSettings(int32_t first, int32_t second) = 0;
+};
+
+struct IScriptHost : IObject {
+  // Publishes the definition (an object answering kScriptObjectDefinitionInterface made by the
+  // script object part) as a global of every window's scripts; the host keeps a reference
+  // until the engine library is unloaded. A second object of the same name replaces the first.
+  // 0, or -1 when it is not a definition of this engine or has no script name.
+  virtual int32_t Publish(IObject* definition) = 0;
+  // Calls a published method as a script without window would. 0 and the result in *result
+  // (one reference; null when the method set none); -1 when no such object or method,
+  // otherwise the dispatcher's negative status (*result null).
+  virtual int32_t CallMethod(const WideChar* objectName, const WideChar* methodName,
+                             IArgumentList* arguments, IScriptValue** result) = 0;
+};
+
+// ---- markup and windows ----
+constexpr Guid kInterfaceDefinitionSetInterface = {0x190917E6, 0x4FA5, 0x4751, {0x9F, 0xD5, 0x78, 0x63, 0x26, 0xBA, 0xD9, 0xBE}};
+constexpr Guid kWindowFactoryInterface = {0x2A6D3E95, 0x8F14, 0x4C7B, {0xA0, 0x3D, 0x51, 0xE8, 0x9C, 0x06, 0x7B, 0x42}};
+constexpr Guid kWindowType = {0x4B87D871, 0xD052, 0x4C83, {0x82, 0xA3, 0x9B, 0x5C, 0x8C, 0x00, 0xBA, 0x77}};
+constexpr Guid kWindowInterface = {0xB01FDEF0, 0x86F5, 0x46CF, {0xAF, 0xBC, 0xBD, 0x04, 0xE0, 0xE9, 0xC0, 0x7D}};
+
+// Window requests.
+constexpr int32_t kWindowRequestClose = 128;
+
+// Statuses of IWindowFactory::CreateWindowObject.
+constexpr int32_t kWindowDefinitionNotFound = -5;
+constexpr int32_t kWindowTypeNotCreatable = -17;
+constexpr int32_t kWindowNotCreated = -1;  // the system refused the window
+
+struct IWindow : IObject {
+  // kWindowRequestClose destroys the window (0; -1 once it is gone); other codes give -1.
+  virtual int32_t Request(int32_t code) = 0;
+  // The system window handle (HWND), or null once the window is gone.
+  virtual void* NativeHandle() = 0;
+  // True with the window's name in *out; false when out is null.
+  virtual bool GetName(WideString* out) = 0;
+};
+
+struct IWindowFactory : IObject {
+  // Creates the window definitionName of the loaded markup under windowName and runs its load
+  // script. type and typeAgain must both be kWindowType. parent and flags are 0 for a top-level
+  // window; reserved1/reserved2 (may be null) are set to null; show non-zero shows the window,
+  // the six further options (the programs pass 0, 3, 1, 0, 1, 0) are not used.
+  // Returns 0 with the window (one reference) in *window; kWindowDefinitionNotFound,
+  // kWindowTypeNotCreatable or kWindowNotCreated with *window null.
+  virtual int32_t CreateWindowObject(const Guid& type, const Guid& typeAgain,
+                                     const WideChar* definitionName, const WideChar* windowName,
+                                     int32_t parent, int32_t flags, IWindow** window,
+                                     void** reserved1, void** reserved2, int32_t show,
+                                     int32_t option2, int32_t option3, int32_t option4,
+                                     int32_t option5, int32_t option6, int32_t option7) = 0;
+};
+
+// Loads markup entries and makes windows from them.
+struct IInterfaceDefinitionSet : IObject {
+  // Reads the markup entry and every image it names out of archive now (the archive is not
+  // used afterwards) and adds its windows to the set. settings (may be null) give the font.
+  // Returns 0, or a negative result with *error (when given) set to a text saying what is
+  // wrong; the set is unchanged on failure.
+  virtual int32_t Load(IArchive* archive, const NarrowChar* entryName,
+                       const WindowSettings* settings, WideString* error, int32_t reserved) = 0;
+  // The set's window factory with one reference; null when nothing has been loaded.
+  virtual IWindowFactory* GetWindowFactory() = 0;
+};
+
+// ---- lattice.dll: the application object and the folder dialog ----
+constexpr Guid kLatticeAppInterface = {0x7C8E6860, 0x3A16, 0x47D0, {0xA3, 0x3C, 0xB5, 0x06, 0x36, 0xFA, 0xFE, 0xC1}};
+constexpr Guid kFolderDialogInterface = {0xFD0C1017, 0xC93D, 0x4D8E, {0xA7, 0x2C, 0x2E, 0xB1, 0xC6, 0x26, 0x09, 0x97}};
+
+struct ILatticeApp : IObject {
+  // Keeps a copy of the string list (the application's arguments; null: none); 0.
+  virtual int32_t SetArguments(const StringList* arguments) = 0;
+  // Runs the message loop of the calling thread until no markup window of it is left.
+  // 0 after the loop, 1 when there was no window to wait for, -1 after End.
+  virtual int32_t Run() = 0;
+  // Ends the application: drops the arguments; later runs return -1. 0.
+  virtual int32_t End() = 0;
+};
+
+struct IFolderDialog : IObject {
+  // The dialog's owner (null: none); a reference is kept until the dialog is released.
+  virtual void SetOwner(IWindow* owner) = 0;
+  virtual void SetTitle(const WideChar* title) = 0;
+  virtual void SetInitialFolder(const WideChar* folder) = 0;
+  // Shows the dialog modally. True when the user chose a folder (then GetFolder gives it);
+  // false when cancelled or when the dialog could not be shown.
+  virtual bool Run() = 0;
+  // True with the folder chosen by the last Run in *out; false (untouched) otherwise.
+  virtual bool GetFolder(WideString* out) = 0;
 };
