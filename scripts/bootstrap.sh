@@ -17,6 +17,9 @@ have i686-w64-mingw32-g++-posix || need_pkgs+=(g++-mingw-w64-i686)
 have Xvfb || need_pkgs+=(xvfb)
 have xvfb-run || need_pkgs+=(xvfb)
 have import || need_pkgs+=(imagemagick)
+have xwininfo || need_pkgs+=(x11-utils)
+# The free font that the demo installer carries.
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need_pkgs+=(fonts-dejavu-core)
 have g++ || need_pkgs+=(g++)
 have dpkg-source || need_pkgs+=(dpkg-dev)
 need_wine=0

@@ -1,0 +1,19 @@
+// auralis2.exe: a small stand-in for the media player. It opens the file named on its command
+// line (as the shell does for the registered file types) and shows its name and size.
+#include <windows.h>
+
+#include "command_line.h"
+#include "opened_file.h"
+#include "player_window.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  const std::wstring path = FileArgument();
+  const std::wstring fileLine = path.empty() ? std::wstring() : Describe(OpenForPlaying(path));
+  if (!CreatePlayerWindow(instance, fileLine, show)) return 1;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
