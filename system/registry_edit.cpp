@@ -3,20 +3,10 @@
 #include <windows.h>
 
 #include "system/platform.h"
+#include "system/registry_root_key.h"
 #include "system/win_text.h"
 
 namespace {
-
-HKEY RootKey(RegistryRoot root) {
-  switch (root) {
-    case RegistryRoot::kClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegistryRoot::kCurrentConfig: return HKEY_CURRENT_CONFIG;
-    case RegistryRoot::kCurrentUser: return HKEY_CURRENT_USER;
-    case RegistryRoot::kUsers: return HKEY_USERS;
-    case RegistryRoot::kLocalMachine: return HKEY_LOCAL_MACHINE;
-  }
-  return nullptr;
-}
 
 LONG OpenKey(HKEY parent, const WideString& path, HKEY* key) {
   if (IsWidePlatform()) return RegOpenKeyExW(parent, WideArg(path), 0, KEY_ALL_ACCESS, key);
@@ -49,14 +39,14 @@ LONG EnumerateSubkey(HKEY key, DWORD index, WideString* name) {
 
 void RegistryEditKey::UseRoot(RegistryRoot root) {
   Close();
-  key_ = RootKey(root);
+  key_ = RegistryRootKey(root);
   owned_ = false;
 }
 
 int32_t RegistryEditKey::Open(RegistryRoot root, const WideString& path) {
   Close();
   HKEY key = nullptr;
-  const LONG status = OpenKey(RootKey(root), path, &key);
+  const LONG status = OpenKey(RegistryRootKey(root), path, &key);
   if (status != ERROR_SUCCESS) return status;
   key_ = key;
   owned_ = true;

@@ -3,20 +3,10 @@
 #include <windows.h>
 
 #include "system/platform.h"
+#include "system/registry_root_key.h"
 #include "system/win_text.h"
 
 namespace {
-
-HKEY RootKey(RegistryRoot root) {
-  switch (root) {
-    case RegistryRoot::kClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegistryRoot::kCurrentConfig: return HKEY_CURRENT_CONFIG;
-    case RegistryRoot::kCurrentUser: return HKEY_CURRENT_USER;
-    case RegistryRoot::kUsers: return HKEY_USERS;
-    case RegistryRoot::kLocalMachine: return HKEY_LOCAL_MACHINE;
-  }
-  return nullptr;
-}
 
 // The one place that queries a value; a null buffer asks for type and size only.
 LONG QueryValue(HKEY key, const NarrowString& name, DWORD* type, void* data, DWORD* bytes) {
@@ -50,9 +40,9 @@ int32_t RegistryKey::Open(RegistryRoot root, const NarrowString& path) {
   LONG status;
   if (IsWidePlatform()) {
     const WideString widePath(path);
-    status = RegOpenKeyExW(RootKey(root), WideArg(widePath), 0, KEY_ALL_ACCESS, &key);
+    status = RegOpenKeyExW(RegistryRootKey(root), WideArg(widePath), 0, KEY_ALL_ACCESS, &key);
   } else {
-    status = RegOpenKeyExA(RootKey(root), NarrowArg(path), 0, KEY_ALL_ACCESS, &key);
+    status = RegOpenKeyExA(RegistryRootKey(root), NarrowArg(path), 0, KEY_ALL_ACCESS, &key);
   }
   if (status == ERROR_SUCCESS) key_ = key;
   return status;
@@ -65,10 +55,10 @@ int32_t RegistryKey::Create(RegistryRoot root, const NarrowString& path, uint32_
   LONG status;
   if (IsWidePlatform()) {
     const WideString widePath(path);
-    status = RegCreateKeyExW(RootKey(root), WideArg(widePath), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    status = RegCreateKeyExW(RegistryRootKey(root), WideArg(widePath), 0, nullptr, REG_OPTION_NON_VOLATILE,
                              KEY_ALL_ACCESS, nullptr, &key, &result);
   } else {
-    status = RegCreateKeyExA(RootKey(root), NarrowArg(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    status = RegCreateKeyExA(RegistryRootKey(root), NarrowArg(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
                              KEY_ALL_ACCESS, nullptr, &key, &result);
   }
   if (status != ERROR_SUCCESS) return status;

@@ -5,20 +5,10 @@
 #include <utility>
 
 #include "system/platform.h"
+#include "system/registry_root_key.h"
 #include "system/win_text.h"
 
 namespace {
-
-HKEY RootKey(RegistryRoot root) {
-  switch (root) {
-    case RegistryRoot::kClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegistryRoot::kCurrentConfig: return HKEY_CURRENT_CONFIG;
-    case RegistryRoot::kCurrentUser: return HKEY_CURRENT_USER;
-    case RegistryRoot::kUsers: return HKEY_USERS;
-    case RegistryRoot::kLocalMachine: return HKEY_LOCAL_MACHINE;
-  }
-  return nullptr;
-}
 
 // The one place that queries a value: size and type with a null buffer, or the bytes.
 LONG QueryValue(HKEY key, const NarrowString& name, DWORD* type, void* data, DWORD* bytes) {
@@ -67,9 +57,9 @@ int32_t RegistryReadKey::Open(RegistryRoot root, const NarrowString& path) {
   LONG status;
   if (IsWidePlatform()) {
     const WideString widePath(path);
-    status = RegOpenKeyExW(RootKey(root), WideArg(widePath), 0, KEY_READ, &key);
+    status = RegOpenKeyExW(RegistryRootKey(root), WideArg(widePath), 0, KEY_READ, &key);
   } else {
-    status = RegOpenKeyExA(RootKey(root), NarrowArg(path), 0, KEY_READ, &key);
+    status = RegOpenKeyExA(RegistryRootKey(root), NarrowArg(path), 0, KEY_READ, &key);
   }
   if (status == ERROR_SUCCESS) key_ = key;
   return status;
