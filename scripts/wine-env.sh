@@ -29,6 +29,9 @@ wine_start() {
   wineboot -i >/dev/null 2>&1
   wineserver -w
   wineserver -p
+  # Without a window manager, Wine's X11 driver waits about two seconds for one whenever a
+  # managed window (every message box) closes; unmanaged windows close at once.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 }
 
 # Makes the prefix report the 9x family (win98) or the NT family (nt).
