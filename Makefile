@@ -5,7 +5,7 @@ BUILD := build
 WIN := $(BUILD)/win
 NATIVE := $(BUILD)/native
 
-.PHONY: all bootstrap build test demo bench clean
+.PHONY: all bootstrap build test demo bench screenshot clean
 
 all: build
 
@@ -26,6 +26,9 @@ demo: build
 
 bench: build
 	@bash scripts/bench.sh
+
+screenshot: bootstrap
+	@bash scripts/screenshot.sh
 
 clean:
 	rm -rf $(WIN) $(NATIVE) $(BUILD)/bin $(BUILD)/test

@@ -1,0 +1,110 @@
+#include "engine/lib/lamina/interface_definition_set.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <new>
+
+#include "engine/lib/lamina/markup_parser.h"
+#include "runtime/window_settings.h"
+
+void DefinitionStore::AddReference() { InterlockedIncrement(&references_); }
+void DefinitionStore::Release() {
+  if (InterlockedDecrement(&references_) == 0) delete this;
+}
+
+const WindowDefinition* DefinitionStore::Find(const WideString& name) const {
+  for (int32_t i = windows_.Count() - 1; i >= 0; --i)
+    if (Compare(windows_[i].name.Data(), name.Data(), false) == 0) return &windows_[i];
+  return nullptr;
+}
+
+namespace {
+
+class InterfaceDefinitionSet final : public IInterfaceDefinitionSet {
+ public:
+  InterfaceDefinitionSet() : store_(new (std::nothrow) DefinitionStore()) {}
+
+  bool Ready() const { return store_ != nullptr; }
+
+  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
+    if (!out) return -1;
+    *out = nullptr;
+    if (iid != kInterfaceDefinitionSetInterface) return kNoInterface;
+    if (addReference) AddReference();
+    *out = static_cast<IInterfaceDefinitionSet*>(this);
+    return 0;
+  }
+  uint32_t AddReference() override { return ++references_; }
+  uint32_t Release() override {
+    const uint32_t left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  int32_t Load(IArchive* archive, const NarrowChar* entryName, const WindowSettings* settings,
+               WideString* error, int32_t reserved) override {
+    const NarrowString name(entryName ? entryName : "");
+    if (!archive || name.Length() == 0) {
+      if (error) error->AssignConverting("no archive or entry name\n");
+      return -1;
+    }
+    uint8_t* bytes = nullptr;
+    const uint32_t size = archive->ReadEntry(name.Data(), &bytes);
+    ArchiveEntryInfo info = {};
+    const bool exists = archive->GetEntryInfo(name.Data(), &info);
+    if (!bytes || size == 0) {
+      if (bytes) archive->FreeEntryBuffer(bytes);
+      if (error) {
+        error->AssignConverting("\"");
+        error->AppendConverting(name.Data());
+        if (exists && info.size == 0)
+          error->AppendConverting("\" is empty!\n");
+        else if (exists)
+          error->AppendConverting("\" cannot be read!\n");
+        else
+          error->AppendConverting("\" not found!\n");
+      }
+      return kMarkupEntryMissing;
+    }
+    WideString face;
+    int32_t fontSize = 0;
+    if (settings) {
+      face = WideString(settings->fontFace);
+      fontSize = settings->fontSize;
+    }
+    const int32_t result =
+        ParseMarkup(name, bytes, size, archive, face, fontSize, &store_->Windows(), error);
+    archive->FreeEntryBuffer(bytes);
+    return result;
+  }
+
+  IWindowFactory* GetWindowFactory() override {
+    if (store_->Windows().Count() == 0) return nullptr;
+    return NewWindowFactory(store_);
+  }
+
+ private:
+  ~InterfaceDefinitionSet() {
+    if (store_) store_->Release();
+  }
+  std::atomic<uint32_t> references_{0};
+  DefinitionStore* store_;
+};
+
+}  // namespace
+
+int32_t CreateInterfaceDefinitionSet(const Guid& iid, void** out, IObject* outer) {
+  if (!out) return -1;
+  *out = nullptr;
+  if (outer) return -2;
+  if (iid != kInterfaceDefinitionSetInterface) return kNoInterface;
+  InterfaceDefinitionSet* set = new (std::nothrow) InterfaceDefinitionSet();
+  if (!set) return -1;
+  if (!set->Ready()) {
+    set->AddReference();
+    set->Release();
+    return -1;
+  }
+  return set->Query(iid, out, 1, nullptr);
+}

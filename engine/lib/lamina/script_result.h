@@ -1,0 +1,32 @@
+// The result holder of one script method call: nothing yet, one text, or a list of texts.
+#pragma once
+
+#include <atomic>
+
+#include "foundation/dyn_array.h"
+#include "runtime/engine_interfaces.h"
+
+class ScriptResult final : public IScriptResult {
+ public:
+  enum Kind { kNone, kText, kList };
+
+  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override;
+  uint32_t AddReference() override { return ++references_; }
+  uint32_t Release() override;
+  int32_t SetText(const WideChar* text) override;
+  int32_t AppendText(const WideChar* text) override;
+
+  Kind GetKind() const { return kind_; }
+  const WideString& Text() const { return text_; }
+  const StringList& Items() const { return items_; }
+  // A script value of the result (a single text or a list) with one reference; null for kNone
+  // or when values cannot be made.
+  IScriptValue* ToValue() const;
+
+ private:
+  ~ScriptResult() = default;
+  std::atomic<uint32_t> references_{0};
+  Kind kind_ = kNone;
+  WideString text_;
+  StringList items_;
+};

@@ -1,0 +1,47 @@
+#include "engine/lib/lamina/script_runtime.h"
+
+#include "engine/lib/lamina/script_context.h"
+
+namespace {
+
+class ScriptRuntime final : public IScriptRuntime {
+ public:
+  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
+    if (!out) return -1;
+    *out = nullptr;
+    if (iid != kScriptRuntimeInterface) return kNoInterface;
+    *out = static_cast<IScriptRuntime*>(this);
+    return 0;
+  }
+  uint32_t AddReference() override { return 1; }
+  uint32_t Release() override { return 1; }
+
+  int32_t ResolveContext(const WideChar* name, IScriptContext** context) override {
+    if (!context) return -1;
+    *context = nullptr;
+    if (!name) return -1;
+    ScriptContext* found = ScriptContext::Find(WideString(name));
+    if (!found) return -1;
+    *context = found;
+    return 0;
+  }
+
+  int32_t Run(IScriptContext* context, const WideChar* script, IArgumentList* arguments) override {
+    if (!context || !script) return -1;
+    IScriptContext* own = nullptr;
+    // Only contexts of this library can run scripts.
+    if (context->Query(kLaminaContextIdentity, reinterpret_cast<void**>(&own), 0, nullptr) != 0 || !own)
+      return -1;
+    ScriptContext* target = static_cast<ScriptContext*>(own);
+    if (!target->IsAlive()) return kScriptContextGone;
+    if (!target->OnOwnThread()) return target->Queue(WideString(script), arguments);
+    return target->RunHere(WideString(script), arguments);
+  }
+};
+
+}  // namespace
+
+IScriptRuntime* SharedScriptRuntime() {
+  static ScriptRuntime runtime;
+  return &runtime;
+}
