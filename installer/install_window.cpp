@@ -1,0 +1,81 @@
+#include "installer/install_window.h"
+
+#include "installer/engine_objects.h"
+#include "runtime/window_settings.h"
+#include "system/message_box.h"
+
+namespace {
+
+void ShowCritical(const char* text) {
+  ShowMessageBox(NarrowString("Critical Error"), NarrowString(text), kBoxOk);
+}
+
+// Clears the fields the engine reads, copies the font description over them and sets the
+// language.
+void BuildWindowSettings(WindowSettings* settings) {
+  settings->kind = 0;
+  settings->fontFace.Release();
+  settings->text.Release();
+  if (settings->object) settings->object->Release();
+  settings->object = nullptr;
+  settings->language.Release();
+
+  WindowSettings font;
+  font.kind = 2;
+  font.fontFace.Assign("tahoma");
+  font.fontSize = 12;
+  font.value = 1;
+  font.flag = 1;
+  CopyWindowFont(settings, font);
+  settings->language.Assign(u"English");
+}
+
+// Makes the window "install" with factory and runs app's loop while it exists.
+void RunWindow(IWindowFactory* factory, ILatticeApp* app) {
+  IWindow* window = nullptr;
+  void* unusedFirst;
+  void* unusedSecond;
+  const int32_t status = factory->CreateWindowObject(
+      kWindowType, kWindowType, u"install", u"install", 0, 0, &window, &unusedFirst,
+      &unusedSecond, 1, 0, 3, 1, 0, 1, 0);
+  if (status == kWindowDefinitionNotFound)
+    ShowCritical("Unable to find window \"install\" for creation.");
+  else if (status == kWindowTypeNotCreatable)
+    ShowCritical("Unable to create window type: \"WID_OML_WINDOW\" for creation.");
+  if (!window) {
+    ShowCritical("Unable to create \"install' <window> from OML");
+    return;
+  }
+  app->Run();
+  window->Release();
+}
+
+}  // namespace
+
+void RunInstallWindow(IInterfaceDefinitionSet* definitions, IArchive* archive) {
+  WindowSettings settings;
+  BuildWindowSettings(&settings);
+  // Released before the engine that may have filled it is unloaded.
+  WideString error;
+  if (definitions->Load(archive, "install_gui_oml", &settings, &error, 0) < 0) {
+    if (error.IsNull()) error.Assign(u"\"install_gui_oml\" not found!\n");
+    ShowMessageBox(WideString(u"Error!"), error, kBoxOk);
+    return;
+  }
+  void* made = nullptr;
+  if (CreateEngineObject(kLatticeAppClass, kLatticeAppInterface, &made) != 0) {
+    ShowCritical("Corrupt temporary Orrery Enviornment - OLatticeApp");
+    return;
+  }
+  ILatticeApp* app = static_cast<ILatticeApp*>(made);
+  StringList arguments;
+  app->SetArguments(&arguments);
+  IWindowFactory* factory = definitions->GetWindowFactory();
+  if (!factory)
+    ShowCritical("Bad Install OML - No Interface");
+  else
+    RunWindow(factory, app);
+  app->End();
+  app->Release();
+  if (factory) factory->Release();
+}

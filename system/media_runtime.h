@@ -1,0 +1,6 @@
+// Whether the Windows Media format runtime is installed, probed by name at run time.
+#pragma once
+
+// Loads "wmvcore.dll" and looks up its reader factory "WMCreateReader", then unloads it again.
+// Returns true only when the export exists.
+bool MediaRuntimeAvailable();

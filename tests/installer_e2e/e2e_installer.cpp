@@ -1,0 +1,156 @@
+#include "installer_e2e/e2e_installer.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e_support/build_paths.h"
+#include "e2e_support/dialog_agent_client.h"
+#include "e2e_support/program_run.h"
+#include "tools/installer_build.h"
+
+namespace fs = std::filesystem;
+
+const wchar_t kE2eRoot[] = L"C:\\auralis_e2e";
+
+namespace {
+
+const char* const kEngineEntries[][2] = {
+    {"orrery_ixa", "ixa.dll"},         {"orrery_conduit", "conduit.dll"},
+    {"orrery_lattice", "lattice.dll"}, {"orrery_lamina", "lamina.dll"},
+    {"orrery_pictor", "pictor.dll"},   {"orrery_oml", "oml.dll"},
+};
+
+std::wstring FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return WindowsPathOf(value ? value : "");
+}
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+bool WriteWholeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::string Filled(std::string text, const std::map<std::string, std::string>& values) {
+  for (const auto& value : values)
+    for (size_t at = text.find(value.first); at != std::string::npos;
+         at = text.find(value.first, at + value.second.size()))
+      text.replace(at, value.first.size(), value.second);
+  return text;
+}
+
+std::vector<std::wstring> TempEngineDirectories() {
+  std::vector<std::wstring> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(SystemTempDirectory(), ignored)) {
+    const std::wstring name = entry.path().filename().wstring();
+    if (name.rfind(L"orrytmp~", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::wstring InstallerProgram() { return FromEnvironment("AURALIS_BIN") + L"\\installer.exe"; }
+std::wstring ProbeProgram() { return WindowsPathOf(E2E_PROBE_EXE); }
+
+std::string ReadWholeFile(const std::wstring& path) {
+  std::ifstream in(fs::path(path), std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::wstring SystemTempDirectory() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH, buffer);
+  return buffer;
+}
+
+std::wstring UninstallLogPath() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  GetSystemDirectoryW(buffer, MAX_PATH);
+  return std::wstring(buffer) + L"\\OrreryUninstall.xml";
+}
+
+void RemoveTree(const std::wstring& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+bool BuildTestInstaller(const PayloadPlan& plan, const std::wstring& path, std::string* error) {
+  const fs::path stage = fs::path(kE2eRoot) / L"stage";
+  RemoveTree(stage.wstring());
+  std::error_code failed;
+  fs::create_directories(stage, failed);
+  const std::wstring engine = FromEnvironment("AURALIS_BIN") + L"\\engine\\";
+  const std::wstring fixtures = FromEnvironment("AURALIS_FIXTURES") + L"\\installer_e2e\\";
+  auto put = [&](const std::string& entry, const std::string& bytes) {
+    if (bytes == "<missing>" || !WriteWholeFile(stage / entry, bytes)) {
+      *error = "cannot stage " + entry;
+      return false;
+    }
+    return true;
+  };
+  for (const auto& library : kEngineEntries) {
+    bool skip = false;
+    for (const std::string& left : plan.leaveOut) skip = skip || left == library[0];
+    if (!skip && !put(library[0], ReadWholeFile(engine + Widen(library[1])))) return false;
+  }
+  if (!plan.markupFixture.empty() &&
+      !put("install_gui_oml",
+           Filled(ReadWholeFile(fixtures + Widen(plan.markupFixture)), plan.markupValues)))
+    return false;
+  const std::map<std::string, std::string> options = {{"@PROBE_OPTIONS@", plan.probeOptions}};
+  if (!put("index", Filled(ReadWholeFile(fixtures + L"index"), options)) ||
+      !put("readme.txt", ReadWholeFile(fixtures + L"readme.txt")) ||
+      !put("player.bin", ReadWholeFile(fixtures + L"player.bin")) ||
+      !put("probe.exe", ReadWholeFile(ProbeProgram())))
+    return false;
+  InstallerBuildOptions build;
+  build.stub = InstallerProgram();
+  build.out = path;
+  build.dir = stage;
+  return BuildInstaller(build, error);
+}
+
+InstallerRun RunTestInstaller(const std::wstring& path) {
+  InstallerRun run;
+  const std::vector<std::wstring> before = TempEngineDirectories();
+  const std::wstring agentDirectory = std::wstring(kE2eRoot) + L"\\agent";
+  std::error_code ignored;
+  fs::create_directories(agentDirectory, ignored);
+  DialogAgent agent;
+  if (!agent.Start(agentDirectory, {{L"*", L"OK", L""}}, 240)) return run;
+  run.ran = RunProgram(QuoteArgument(path), kE2eRoot, 180000, &run.exitCode) == kRunEnded;
+  agent.Stop(&run.boxes);
+  for (const std::wstring& name : TempEngineDirectories()) {
+    bool old = false;
+    for (const std::wstring& known : before) old = old || known == name;
+    if (!old) run.newTempDirectories.push_back(name);
+  }
+  return run;
+}
+
+bool FlipPayloadByte(const std::wstring& path, unsigned long long stubSize) {
+  std::fstream file(fs::path(path), std::ios::binary | std::ios::in | std::ios::out);
+  if (!file) return false;
+  file.seekg(0, std::ios::end);
+  const unsigned long long size = static_cast<unsigned long long>(file.tellg());
+  if (size <= stubSize + 48) return false;
+  const unsigned long long at = stubSize + (size - stubSize - 24) / 2;
+  file.seekg(static_cast<std::streamoff>(at));
+  char byte = 0;
+  file.read(&byte, 1);
+  byte = static_cast<char>(byte ^ 0x01);
+  file.seekp(static_cast<std::streamoff>(at));
+  file.write(&byte, 1);
+  return static_cast<bool>(file);
+}

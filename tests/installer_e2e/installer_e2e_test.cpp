@@ -1,0 +1,218 @@
+// The installer program from start to end under Wine and Xvfb: refused and incomplete payloads,
+// markups that fail, an unattended installation driven by the window's script, the product
+// launch with its own environment, and windows that close before or during the installation.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "installer_e2e/e2e_installer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const unsigned long kExitMinusOne = 0xFFFFFFFFul;
+const std::wstring kSetup = std::wstring(kE2eRoot) + L"\\setup.exe";
+const std::wstring kInstallDirectory = std::wstring(kE2eRoot) + L"\\Auralis2";
+const std::wstring kRunsFile = std::wstring(kE2eRoot) + L"\\runs.txt";
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::string Boxes(const InstallerRun& run) {
+  std::ostringstream text;
+  for (const DialogRecord& box : run.boxes)
+    text << "[" << Narrow(box.caption) << "] " << Narrow(box.text) << "\n";
+  return text.str();
+}
+
+// Boxes as they should have been shown, caption and text.
+void ExpectBoxes(const InstallerRun& run,
+                 const std::vector<std::pair<std::wstring, std::wstring>>& expected) {
+  ASSERT_EQ(run.boxes.size(), expected.size()) << Boxes(run);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(Narrow(run.boxes[i].caption), Narrow(expected[i].first)) << i;
+    EXPECT_EQ(Narrow(run.boxes[i].text), Narrow(expected[i].second)) << i;
+  }
+}
+
+bool Exists(const std::wstring& path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
+// Lines of the product's environment record, without the variables Wine adds of its own.
+std::vector<std::string> ProductEnvironment(const std::wstring& record, std::string* directory) {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadWholeFile(record));
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("cwd=", 0) == 0) {
+      *directory = line.substr(4);
+      continue;
+    }
+    std::string name = line.substr(0, line.find('='));
+    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    if (name.rfind("WINE", 0) == 0 || name == "SYSTEMDRIVE" || name == "SYSTEMROOT") continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool WaitForFile(const std::wstring& path, unsigned limitMs) {
+  for (unsigned waited = 0; waited < limitMs; waited += 100) {
+    if (Exists(path)) return true;
+    Sleep(100);
+  }
+  return Exists(path);
+}
+
+class InstallerEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveTree(kE2eRoot);
+    fs::create_directories(kE2eRoot);
+    savedLog_ = ReadWholeFile(UninstallLogPath());
+    DeleteFileW(UninstallLogPath().c_str());
+  }
+  void TearDown() override {
+    for (const std::wstring& name : leftTemp_) RemoveTree(SystemTempDirectory() + name);
+    DeleteFileW(UninstallLogPath().c_str());
+    if (savedLog_ != "<missing>") {
+      FILE* file = _wfopen(UninstallLogPath().c_str(), L"wb");
+      if (file) {
+        fwrite(savedLog_.data(), 1, savedLog_.size(), file);
+        fclose(file);
+      }
+    }
+    RemoveTree(kE2eRoot);
+  }
+  InstallerRun Run(const PayloadPlan& plan) {
+    std::string error;
+    if (!BuildTestInstaller(plan, kSetup, &error)) {
+      ADD_FAILURE() << error;
+      return InstallerRun();
+    }
+    InstallerRun run = RunTestInstaller(kSetup);
+    EXPECT_TRUE(run.ran) << "the installer did not end in time";
+    return run;
+  }
+  static PayloadPlan Unattended(const std::string& probeOptions) {
+    PayloadPlan plan;
+    plan.markupFixture = "unattended.oml";
+    plan.markupValues = {{"@INSTDIR@", "C:/auralis_e2e/Auralis2"}};
+    plan.probeOptions = probeOptions;
+    return plan;
+  }
+
+  std::string savedLog_;
+  std::vector<std::wstring> leftTemp_;  // temporary directories a failed run leaves
+};
+
+TEST_F(InstallerEndToEnd, DamagedPayloadIsRefusedWithExitCodeZero) {
+  std::string error;
+  ASSERT_TRUE(BuildTestInstaller(Unattended(" append C:\\auralis_e2e\\runs.txt"), kSetup, &error)) << error;
+  ASSERT_TRUE(FlipPayloadByte(kSetup, fs::file_size(InstallerProgram())));
+  const InstallerRun run = RunTestInstaller(kSetup);
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.exitCode, 0ul);
+  ExpectBoxes(run, {{L"Fatal Error...",
+                     L"The install data is corrupt!,\nPlease download the installer again!"}});
+  EXPECT_TRUE(run.newTempDirectories.empty()) << "no temporary directory for a refused payload";
+  EXPECT_FALSE(Exists(kRunsFile));
+}
+
+TEST_F(InstallerEndToEnd, MissingEngineLibraryGivesBothStartMessages) {
+  PayloadPlan plan = Unattended(" append C:\\auralis_e2e\\runs.txt");
+  plan.leaveOut = {"orrery_lattice"};
+  const InstallerRun run = Run(plan);
+  leftTemp_ = run.newTempDirectories;
+  EXPECT_EQ(run.exitCode, kExitMinusOne);
+  ExpectBoxes(run, {{L"Critical Error", L"Failed to setup temporary Orrery environment! - Aborting"},
+                    {L"Critical Error", L"Failed to Initialize installer script engine."}});
+  EXPECT_FALSE(Exists(kInstallDirectory));
+}
+
+TEST_F(InstallerEndToEnd, MissingMarkupEntryIsReportedAndTheTemporaryDirectoryRemoved) {
+  PayloadPlan plan = Unattended("");
+  plan.markupFixture.clear();
+  const InstallerRun run = Run(plan);
+  EXPECT_EQ(run.exitCode, kExitMinusOne);
+  ExpectBoxes(run, {{L"Error!", L"\"install_gui_oml\" not found!\n"}});
+  EXPECT_TRUE(run.newTempDirectories.empty());
+}
+
+TEST_F(InstallerEndToEnd, MarkupWithoutTheInstallWindowGivesBothWindowMessages) {
+  PayloadPlan plan = Unattended("");
+  plan.markupFixture = "wrong_window.oml";
+  const InstallerRun run = Run(plan);
+  EXPECT_EQ(run.exitCode, kExitMinusOne);
+  ExpectBoxes(run, {{L"Critical Error", L"Unable to find window \"install\" for creation."},
+                    {L"Critical Error", L"Unable to create \"install' <window> from OML"}});
+  EXPECT_TRUE(run.newTempDirectories.empty());
+}
+
+TEST_F(InstallerEndToEnd, UnattendedInstallCompletesAndReportsItsEvents) {
+  const InstallerRun run = Run(Unattended(" append C:\\auralis_e2e\\runs.txt"));
+  EXPECT_EQ(run.exitCode, kExitMinusOne);
+  // Progress per list, each ending with 1: the program list (0 before its one program, then 1)
+  // and the two files; "installdone" once;
+  // Execute of a missing program still "launched"; both registrations removed.
+  ExpectBoxes(run, {{L"events",
+                     L"0,1.000000,0.500000,1.000000,|installdone|launched|unregistered,unregistered|1"}});
+  EXPECT_EQ(ReadWholeFile(kInstallDirectory + L"\\readme.txt"), "Auralis2 test read me.\r\n");
+  EXPECT_EQ(ReadWholeFile(kInstallDirectory + L"\\bin\\player.bin"), "player bytes 0123456789\n");
+  EXPECT_TRUE(fs::is_directory(kInstallDirectory + L"\\Skins"));
+  EXPECT_EQ(ReadWholeFile(kRunsFile), "ran\n") << "the second InstallSelectedPackages starts nothing";
+  const std::string log = ReadWholeFile(UninstallLogPath());
+  EXPECT_NE(log.find("readme.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("player.bin"), std::string::npos) << log;
+  EXPECT_TRUE(run.newTempDirectories.empty()) << "the temporary engine directory is removed";
+}
+
+TEST_F(InstallerEndToEnd, ClosingTheWindowWhileInstallingStillCompletesTheInstallation) {
+  PayloadPlan plan = Unattended(" sleep 3000 C:\\auralis_e2e\\runs.txt");
+  plan.markupFixture = "close_during_install.oml";
+  const InstallerRun run = Run(plan);
+  EXPECT_EQ(run.exitCode, kExitMinusOne) << "a clean exit, not a crash";
+  ExpectBoxes(run, {});
+  EXPECT_EQ(ReadWholeFile(kRunsFile), "ran\n");
+  EXPECT_EQ(ReadWholeFile(kInstallDirectory + L"\\bin\\player.bin"), "player bytes 0123456789\n");
+  const std::string log = ReadWholeFile(UninstallLogPath());
+  EXPECT_NE(log.find("player.bin"), std::string::npos) << "the log records the last file: " << log;
+  EXPECT_TRUE(run.newTempDirectories.empty());
+}
+
+TEST_F(InstallerEndToEnd, ProductLaunchNeedsFourCharactersAndGetsOnlyItsOwnVariable) {
+  // "prob" is found beside the installer (the system adds ".exe"); "prb" would be too.
+  ASSERT_TRUE(CopyFileW(ProbeProgram().c_str(), (std::wstring(kE2eRoot) + L"\\prob.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(ProbeProgram().c_str(), (std::wstring(kE2eRoot) + L"\\prb.exe").c_str(), FALSE));
+  const std::wstring launchDirectory = std::wstring(kE2eRoot) + L"\\launch here";
+  fs::create_directories(launchDirectory);
+  const struct {
+    const char* command;
+    const wchar_t* record;
+    bool started;
+  } cases[] = {{"prb", L"\\prb.exe.env.txt", false}, {"prob", L"\\prob.exe.env.txt", true}};
+  for (const auto& c : cases) {
+    PayloadPlan plan;
+    plan.markupFixture = "close_at_once.oml";
+    plan.markupValues = {{"@COMMAND@", c.command},
+                         {"@DIRECTORY@", "C:\\\\auralis_e2e\\\\launch here"}};
+    const InstallerRun run = Run(plan);
+    EXPECT_EQ(run.exitCode, kExitMinusOne) << c.command;
+    ExpectBoxes(run, {});
+    EXPECT_TRUE(run.newTempDirectories.empty());
+    const std::wstring record = std::wstring(kE2eRoot) + c.record;
+    EXPECT_EQ(WaitForFile(record, c.started ? 15000 : 2000), c.started) << c.command;
+    if (!c.started) continue;
+    std::string directory;
+    EXPECT_EQ(ProductEnvironment(record, &directory),
+              (std::vector<std::string>{"env=nothinginhere"}));
+    EXPECT_EQ(directory, Narrow(launchDirectory));
+  }
+  EXPECT_FALSE(Exists(kInstallDirectory)) << "closing without installing installs nothing";
+}
+
+}  // namespace
