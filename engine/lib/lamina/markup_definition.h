@@ -33,7 +33,7 @@ class SharedBytes {
     if (!memory) return false;
     block_ = new (memory) Block();
     block_->size = size;
-    std::memcpy(block_ + 1, bytes, size);
+    std::memcpy(reinterpret_cast<uint8_t*>(block_ + 1), bytes, size);
     return true;
   }
   const uint8_t* Data() const { return block_ ? reinterpret_cast<const uint8_t*>(block_ + 1) : nullptr; }
