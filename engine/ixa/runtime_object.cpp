@@ -1,29 +1,15 @@
 #include "engine/ixa/runtime_object.h"
 
-#include <atomic>
-#include <new>
-
 #include "engine/ixa/registration.h"
 #include "engine/ixa/runtime_state.h"
+#include "runtime/single_interface_object.h"
 
 namespace {
 
-class RuntimeObject final : public IRuntime {
+class RuntimeObject final : public SingleInterfaceObject<IRuntime> {
  public:
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return kNoInterface;
-    *out = nullptr;
-    if (iid != kRuntimeInterface) return kNoInterface;
-    *out = static_cast<IRuntime*>(this);
-    if (addReference) AddReference();
-    return 0;
-  }
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  // A null out pointer is answered like an identifier the runtime does not offer.
+  RuntimeObject() : SingleInterfaceObject(kRuntimeInterface, kNoInterface) {}
 
   int32_t SetConfigurationDirectory(const WideChar* directory) override {
     return SetRuntimeConfigurationDirectory(directory);
@@ -38,20 +24,10 @@ class RuntimeObject final : public IRuntime {
                             const WideChar* directory) override {
     return doRegister ? RegisterLibrary(path, mode, directory) : UnregisterLibrary(path);
   }
-
- private:
-  std::atomic<uint32_t> references_{0};
 };
 
 }  // namespace
 
 int32_t CreateRuntimeObject(const Guid& iid, void** out, IObject* outer) {
-  *out = nullptr;
-  if (outer) return -2;
-  if (iid != kRuntimeInterface) return kNoInterface;
-  RuntimeObject* object = new (std::nothrow) RuntimeObject;
-  if (!object) return -1;
-  object->AddReference();
-  *out = static_cast<IRuntime*>(object);
-  return 0;
+  return CreatePlainObject<RuntimeObject>(kRuntimeInterface, iid, out, outer);
 }

@@ -7,6 +7,6 @@
 #include "runtime/engine_interfaces.h"
 
 // Returns 0 with a new runtime object holding one reference in *out for kRuntimeInterface;
-// kNoInterface for another interface, -2 when outer is given, -1 when out of memory; *out is
-// null on failure.
+// kNoInterface for another interface, -2 when outer is given, -1 when out is null or memory
+// runs out; *out (when given) is null on failure.
 int32_t CreateRuntimeObject(const Guid& iid, void** out, IObject* outer);

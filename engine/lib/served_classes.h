@@ -18,3 +18,10 @@ struct ServedClass {
 
 // Returns this library's table (null when it serves nothing yet) and its length in *count.
 const ServedClass* ServedClasses(int32_t* count);
+
+// Returns table with its length in *count: the answer of ServedClasses for a library's table.
+template <int32_t kLength>
+const ServedClass* ServeTable(const ServedClass (&table)[kLength], int32_t* count) {
+  *count = kLength;
+  return table;
+}

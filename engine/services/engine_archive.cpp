@@ -3,20 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/services/object_query.h"
-
-int32_t EngineArchiveObject::Query(const Guid& iid, void** out, uint8_t addReference, void*) {
-  return AnswerQuery(this, kArchiveInterface, iid, out, addReference);
-}
-
-uint32_t EngineArchiveObject::AddReference() { return static_cast<uint32_t>(++references_); }
-
-uint32_t EngineArchiveObject::Release() {
-  const int32_t left = --references_;
-  if (left == 0) delete this;
-  return static_cast<uint32_t>(left);
-}
-
 int32_t EngineArchiveObject::IndexOf(const NarrowChar* name) const {
   if (!name || !view_.bytes) return -1;
   // Bounded: a name longer than any stored one is never found and never scanned to its end.

@@ -3,22 +3,17 @@
 // against their checksums when they are read.
 #pragma once
 
-#include <atomic>
-
 #include "engine/services/engine_archive_format.h"
 #include "runtime/engine_interfaces.h"
+#include "runtime/single_interface_object.h"
 #include "system/file_stream.h"
 
-class EngineArchiveObject final : public IArchive {
+class EngineArchiveObject final : public SingleInterfaceObject<IArchive> {
  public:
-  EngineArchiveObject() = default;
+  EngineArchiveObject() : SingleInterfaceObject(kArchiveInterface) {}
   ~EngineArchiveObject() { Close(); }
   EngineArchiveObject(const EngineArchiveObject&) = delete;
   EngineArchiveObject& operator=(const EngineArchiveObject&) = delete;
-
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override;
-  uint32_t AddReference() override;
-  uint32_t Release() override;
 
   bool GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info) override;
   uint32_t ReadEntry(const NarrowChar* name, uint8_t** buffer) override;
@@ -39,7 +34,6 @@ class EngineArchiveObject final : public IArchive {
   bool InfoAt(uint32_t index, const NarrowChar* askedName, ArchiveEntryInfo* info);
   uint32_t ReadAt(uint32_t index, uint8_t** buffer);
 
-  std::atomic<int32_t> references_{0};
   FileStream stream_;
   EngineArchiveView view_;
   WideString name_;

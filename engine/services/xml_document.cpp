@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "engine/services/object_query.h"
 #include "system/file_stream.h"
 
 namespace {
@@ -38,18 +37,6 @@ bool HasElement(const pugi::xml_node& root) {
 }
 
 }  // namespace
-
-int32_t XmlDocumentObject::Query(const Guid& iid, void** out, uint8_t addReference, void*) {
-  return AnswerQuery(this, kXmlDocumentInterface, iid, out, addReference);
-}
-
-uint32_t XmlDocumentObject::AddReference() { return static_cast<uint32_t>(++references_); }
-
-uint32_t XmlDocumentObject::Release() {
-  const int32_t left = --references_;
-  if (left == 0) delete this;
-  return static_cast<uint32_t>(left);
-}
 
 int32_t XmlDocumentObject::Load(FileStream* stream) {
   if (!stream || !stream->IsOpen()) return kXmlStreamFailed;

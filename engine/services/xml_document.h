@@ -4,25 +4,20 @@
 // old nodes instead of leaving them dangling. One thread uses a document at a time.
 #pragma once
 
-#include <atomic>
-
 #include <pugixml.hpp>
 
 #include "runtime/engine_interfaces.h"
+#include "runtime/single_interface_object.h"
 
 class XmlDocumentObject;
 
-class XmlElementObject final : public IXmlElement {
+class XmlElementObject final : public SingleInterfaceObject<IXmlElement> {
  public:
   // Adds a reference to document and joins its live list; isRoot: the document's root node.
   XmlElementObject(XmlDocumentObject* document, pugi::xml_node node, bool isRoot);
   ~XmlElementObject();
   XmlElementObject(const XmlElementObject&) = delete;
   XmlElementObject& operator=(const XmlElementObject&) = delete;
-
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override;
-  uint32_t AddReference() override;
-  uint32_t Release() override;
 
   bool GetName(NarrowString* out) override;
   int32_t CountChildren(const NarrowChar* name) override;
@@ -51,21 +46,16 @@ class XmlElementObject final : public IXmlElement {
   XmlElementObject* next = nullptr;
 
  private:
-  std::atomic<int32_t> references_{0};
   XmlDocumentObject* document_;
   pugi::xml_node node_;
   const bool isRoot_;
 };
 
-class XmlDocumentObject final : public IXmlDocument {
+class XmlDocumentObject final : public SingleInterfaceObject<IXmlDocument> {
  public:
-  XmlDocumentObject() = default;
+  XmlDocumentObject() : SingleInterfaceObject(kXmlDocumentInterface) {}
   XmlDocumentObject(const XmlDocumentObject&) = delete;
   XmlDocumentObject& operator=(const XmlDocumentObject&) = delete;
-
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override;
-  uint32_t AddReference() override;
-  uint32_t Release() override;
 
   int32_t Load(FileStream* stream) override;
   int32_t Save(FileStream* stream, uint32_t options) override;
@@ -86,7 +76,6 @@ class XmlDocumentObject final : public IXmlDocument {
   // After the nodes were replaced: roots follow the new root node, all others detach.
   void DetachAllButRoots();
 
-  std::atomic<int32_t> references_{0};
   pugi::xml_document document_;
   XmlElementObject* live_ = nullptr;
 };

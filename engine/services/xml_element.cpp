@@ -1,6 +1,5 @@
 #include "engine/services/xml_document.h"
 
-#include "engine/services/object_query.h"
 #include "engine/services/xml_text.h"
 
 namespace {
@@ -31,7 +30,10 @@ bool KnownMode(int32_t mode) {
 }  // namespace
 
 XmlElementObject::XmlElementObject(XmlDocumentObject* document, pugi::xml_node node, bool isRoot)
-    : document_(document), node_(node), isRoot_(isRoot) {
+    : SingleInterfaceObject(kXmlElementInterface),
+      document_(document),
+      node_(node),
+      isRoot_(isRoot) {
   document_->AddReference();
   document_->Link(this);
 }
@@ -39,18 +41,6 @@ XmlElementObject::XmlElementObject(XmlDocumentObject* document, pugi::xml_node n
 XmlElementObject::~XmlElementObject() {
   document_->Unlink(this);
   document_->Release();
-}
-
-int32_t XmlElementObject::Query(const Guid& iid, void** out, uint8_t addReference, void*) {
-  return AnswerQuery(this, kXmlElementInterface, iid, out, addReference);
-}
-
-uint32_t XmlElementObject::AddReference() { return static_cast<uint32_t>(++references_); }
-
-uint32_t XmlElementObject::Release() {
-  const int32_t left = --references_;
-  if (left == 0) delete this;
-  return static_cast<uint32_t>(left);
 }
 
 bool XmlElementObject::GetName(NarrowString* out) {

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <new>
 
 #include "engine/lib/lamina/markup_parser.h"
+#include "runtime/single_interface_object.h"
 #include "runtime/window_settings.h"
 
 void DefinitionStore::AddReference() { InterlockedIncrement(&references_); }
@@ -21,26 +21,14 @@ const WindowDefinition* DefinitionStore::Find(const WideString& name) const {
 
 namespace {
 
-class InterfaceDefinitionSet final : public IInterfaceDefinitionSet {
+class InterfaceDefinitionSet final : public SingleInterfaceObject<IInterfaceDefinitionSet> {
  public:
-  InterfaceDefinitionSet() : store_(new (std::nothrow) DefinitionStore()) {}
+  InterfaceDefinitionSet()
+      : SingleInterfaceObject(kInterfaceDefinitionSetInterface),
+        store_(new (std::nothrow) DefinitionStore()) {}
 
   bool Ready() const { return store_ != nullptr; }
 
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return -1;
-    *out = nullptr;
-    if (iid != kInterfaceDefinitionSetInterface) return kNoInterface;
-    if (addReference) AddReference();
-    *out = static_cast<IInterfaceDefinitionSet*>(this);
-    return 0;
-  }
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   int32_t Load(IArchive* archive, const NarrowChar* entryName, const WindowSettings* settings,
                WideString* error, int32_t reserved) override {
@@ -88,17 +76,14 @@ class InterfaceDefinitionSet final : public IInterfaceDefinitionSet {
   ~InterfaceDefinitionSet() {
     if (store_) store_->Release();
   }
-  std::atomic<uint32_t> references_{0};
   DefinitionStore* store_;
 };
 
 }  // namespace
 
 int32_t CreateInterfaceDefinitionSet(const Guid& iid, void** out, IObject* outer) {
-  if (!out) return -1;
-  *out = nullptr;
-  if (outer) return -2;
-  if (iid != kInterfaceDefinitionSetInterface) return kNoInterface;
+  const int32_t refused = CheckPlainCreation(kInterfaceDefinitionSetInterface, iid, out, outer);
+  if (refused != 0) return refused;
   InterfaceDefinitionSet* set = new (std::nothrow) InterfaceDefinitionSet();
   if (!set) return -1;
   if (!set->Ready()) {

@@ -22,7 +22,4 @@ const ServedClass kClasses[] = {
 
 }  // namespace
 
-const ServedClass* ServedClasses(int32_t* count) {
-  *count = static_cast<int32_t>(sizeof kClasses / sizeof kClasses[0]);
-  return kClasses;
-}
+const ServedClass* ServedClasses(int32_t* count) { return ServeTable(kClasses, count); }

@@ -94,19 +94,24 @@ int ControlSetValue(lua_State* state, MarkupWindow* window, int first) {
   if (!window->SetControlValue(index, value)) return Unsupported(state, "has no value");
   return 0;
 }
-int ControlGetCount(lua_State* state, MarkupWindow* window, int) {
+// The control's index with its number of items in *count, or -1 with an error pushed.
+int ControlWithItems(lua_State* state, MarkupWindow* window, int32_t* count) {
   const int index = ControlIndex(state, window);
   if (index < 0) return -1;
-  const int32_t count = window->ItemCount(index);
-  if (count < 0) return Unsupported(state, "has no items");
+  *count = window->ItemCount(index);
+  if (*count < 0) return Unsupported(state, "has no items");
+  return index;
+}
+int ControlGetCount(lua_State* state, MarkupWindow* window, int) {
+  int32_t count = 0;
+  if (ControlWithItems(state, window, &count) < 0) return -1;
   lua_pushinteger(state, count);
   return 1;
 }
 int ControlGetItems(lua_State* state, MarkupWindow* window, int) {
-  const int index = ControlIndex(state, window);
+  int32_t count = 0;
+  const int index = ControlWithItems(state, window, &count);
   if (index < 0) return -1;
-  const int32_t count = window->ItemCount(index);
-  if (count < 0) return Unsupported(state, "has no items");
   lua_createtable(state, count, 0);
   for (int32_t i = 0; i < count; ++i) {
     WideString text;
@@ -143,21 +148,26 @@ int ItemArgument(lua_State* state, MarkupWindow* window, int control, int at) {
   }
   return static_cast<int>(item - 1);
 }
-int ControlIsChecked(lua_State* state, MarkupWindow* window, int first) {
+// A check list's index with the item named by the argument at `at` in *item, or -1 with an
+// error pushed.
+int CheckListItem(lua_State* state, MarkupWindow* window, int at, int* item) {
   const int index = ControlIndex(state, window);
   if (index < 0) return -1;
   if (window->KindOf(index) != kControlCheckList) return Unsupported(state, "has no items");
-  const int item = ItemArgument(state, window, index, first);
-  if (item < 0) return -1;
+  *item = ItemArgument(state, window, index, at);
+  return *item < 0 ? -1 : index;
+}
+int ControlIsChecked(lua_State* state, MarkupWindow* window, int first) {
+  int item = 0;
+  const int index = CheckListItem(state, window, first, &item);
+  if (index < 0) return -1;
   lua_pushboolean(state, window->IsItemChecked(index, item) == 1);
   return 1;
 }
 int ControlSetChecked(lua_State* state, MarkupWindow* window, int first) {
-  const int index = ControlIndex(state, window);
+  int item = 0;
+  const int index = CheckListItem(state, window, first, &item);
   if (index < 0) return -1;
-  if (window->KindOf(index) != kControlCheckList) return Unsupported(state, "has no items");
-  const int item = ItemArgument(state, window, index, first);
-  if (item < 0) return -1;
   window->SetItemChecked(index, item, lua_toboolean(state, first + 1) != 0);
   return 0;
 }

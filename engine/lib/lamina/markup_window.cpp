@@ -99,12 +99,6 @@ int32_t MarkupWindow::Query(const Guid& iid, void** out, uint8_t addReference, v
   return 0;
 }
 
-uint32_t MarkupWindow::Release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 int32_t MarkupWindow::Request(int32_t code) {
   if (code != kWindowRequestClose || !handle_) return -1;
   // A window belongs to its thread: from elsewhere, ask that thread to close it.

@@ -8,25 +8,22 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 #include "engine/lib/lamina/markup_definition.h"
 #include "runtime/engine_interfaces.h"
+#include "runtime/single_interface_object.h"
 
 class ScriptContext;
 
 // The class name of markup windows; the application object waits for them by it.
 constexpr WideChar kMarkupWindowClass[] = u"LaminaMarkupWindow";
 
-class MarkupWindow final : public IWindow {
+class MarkupWindow final : public ReferenceCounted<IWindow> {
  public:
   // Creates the window called name on the calling thread, runs its load script, and shows it
   // when show is set. Returns the window with one reference, or null when the system refuses.
   static MarkupWindow* Create(const WindowDefinition& definition, const WideString& name, bool show);
 
   int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override;
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override;
   int32_t Request(int32_t code) override;
   void* NativeHandle() override { return handle_; }
   bool GetName(WideString* out) override;
@@ -73,7 +70,6 @@ class MarkupWindow final : public IWindow {
   void Clicked(int32_t id);
   int32_t DefaultButtonId() const;
 
-  std::atomic<uint32_t> references_{0};
   WindowDefinition definition_;
   WideString name_;
   HWND handle_ = nullptr;

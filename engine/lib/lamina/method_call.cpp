@@ -1,21 +1,14 @@
 #include "engine/lib/lamina/method_call.h"
 
 #include "engine/lib/lamina/script_runtime.h"
+#include "runtime/single_interface_object.h"
 
 namespace {
 
-// Lives as long as the library; its count is not used.
-class NoWindowCaller final : public IScriptCaller {
+// Lives as long as the library.
+class NoWindowCaller final : public UncountedSingleInterfaceObject<IScriptCaller> {
  public:
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return -1;
-    *out = nullptr;
-    if (iid != kScriptCallerInterface) return kNoInterface;
-    *out = static_cast<IScriptCaller*>(this);
-    return 0;
-  }
-  uint32_t AddReference() override { return 1; }
-  uint32_t Release() override { return 1; }
+  NoWindowCaller() : UncountedSingleInterfaceObject(kScriptCallerInterface) {}
   bool GetDefaultContextName(WideString* out) override {
     if (!out) return false;
     out->Assign(u"", 0);

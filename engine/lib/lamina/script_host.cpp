@@ -1,29 +1,16 @@
 #include "engine/lib/lamina/script_host.h"
 
-#include <atomic>
 #include <new>
 
 #include "engine/lib/lamina/method_call.h"
 #include "engine/lib/lamina/published_objects.h"
+#include "runtime/single_interface_object.h"
 
 namespace {
 
-class ScriptHost final : public IScriptHost {
+class ScriptHost final : public SingleInterfaceObject<IScriptHost> {
  public:
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return -1;
-    *out = nullptr;
-    if (iid != kScriptHostInterface) return kNoInterface;
-    if (addReference) AddReference();
-    *out = static_cast<IScriptHost*>(this);
-    return 0;
-  }
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ScriptHost() : SingleInterfaceObject(kScriptHostInterface) {}
 
   int32_t Publish(IObject* definition) override {
     if (!definition) return -1;
@@ -58,17 +45,10 @@ class ScriptHost final : public IScriptHost {
 
  private:
   ~ScriptHost() = default;
-  std::atomic<uint32_t> references_{0};
 };
 
 }  // namespace
 
 int32_t CreateScriptHost(const Guid& iid, void** out, IObject* outer) {
-  if (!out) return -1;
-  *out = nullptr;
-  if (outer) return -2;
-  if (iid != kScriptHostInterface) return kNoInterface;
-  ScriptHost* host = new (std::nothrow) ScriptHost();
-  if (!host) return -1;
-  return host->Query(iid, out, 1, nullptr);
+  return CreatePlainObject<ScriptHost>(kScriptHostInterface, iid, out, outer);
 }

@@ -2,21 +2,6 @@
 
 #include "engine/lib/lamina/script_value.h"
 
-int32_t ScriptResult::Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) {
-  if (!out) return -1;
-  *out = nullptr;
-  if (iid != kScriptResultInterface) return kNoInterface;
-  if (addReference) AddReference();
-  *out = static_cast<IScriptResult*>(this);
-  return 0;
-}
-
-uint32_t ScriptResult::Release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 int32_t ScriptResult::SetText(const WideChar* text) {
   kind_ = kText;
   text_.Assign(text ? text : u"");

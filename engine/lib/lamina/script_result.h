@@ -1,18 +1,15 @@
 // The result holder of one script method call: nothing yet, one text, or a list of texts.
 #pragma once
 
-#include <atomic>
-
 #include "foundation/dyn_array.h"
 #include "runtime/engine_interfaces.h"
+#include "runtime/single_interface_object.h"
 
-class ScriptResult final : public IScriptResult {
+class ScriptResult final : public SingleInterfaceObject<IScriptResult> {
  public:
   enum Kind { kNone, kText, kList };
 
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override;
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override;
+  ScriptResult() : SingleInterfaceObject(kScriptResultInterface) {}
   int32_t SetText(const WideChar* text) override;
   int32_t AppendText(const WideChar* text) override;
 
@@ -25,7 +22,6 @@ class ScriptResult final : public IScriptResult {
 
  private:
   ~ScriptResult() = default;
-  std::atomic<uint32_t> references_{0};
   Kind kind_ = kNone;
   WideString text_;
   StringList items_;

@@ -1,20 +1,14 @@
 #include "engine/lib/lamina/script_runtime.h"
 
 #include "engine/lib/lamina/script_context.h"
+#include "runtime/single_interface_object.h"
 
 namespace {
 
-class ScriptRuntime final : public IScriptRuntime {
+// Lives as long as the library.
+class ScriptRuntime final : public UncountedSingleInterfaceObject<IScriptRuntime> {
  public:
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return -1;
-    *out = nullptr;
-    if (iid != kScriptRuntimeInterface) return kNoInterface;
-    *out = static_cast<IScriptRuntime*>(this);
-    return 0;
-  }
-  uint32_t AddReference() override { return 1; }
-  uint32_t Release() override { return 1; }
+  ScriptRuntime() : UncountedSingleInterfaceObject(kScriptRuntimeInterface) {}
 
   int32_t ResolveContext(const WideChar* name, IScriptContext** context) override {
     if (!context) return -1;

@@ -1,29 +1,17 @@
 // The window factory of an InterfaceDefinitionSet.
-#include <atomic>
 #include <new>
 
 #include "engine/lib/lamina/interface_definition_set.h"
 #include "engine/lib/lamina/markup_window.h"
+#include "runtime/single_interface_object.h"
 
 namespace {
 
-class WindowFactory final : public IWindowFactory {
+class WindowFactory final : public SingleInterfaceObject<IWindowFactory> {
  public:
-  explicit WindowFactory(DefinitionStore* store) : store_(store) { store_->AddReference(); }
-
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return -1;
-    *out = nullptr;
-    if (iid != kWindowFactoryInterface) return kNoInterface;
-    if (addReference) AddReference();
-    *out = static_cast<IWindowFactory*>(this);
-    return 0;
-  }
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t left = --references_;
-    if (left == 0) delete this;
-    return left;
+  explicit WindowFactory(DefinitionStore* store)
+      : SingleInterfaceObject(kWindowFactoryInterface), store_(store) {
+    store_->AddReference();
   }
 
   int32_t CreateWindowObject(const Guid& type, const Guid& typeAgain,
@@ -49,7 +37,6 @@ class WindowFactory final : public IWindowFactory {
 
  private:
   ~WindowFactory() { store_->Release(); }
-  std::atomic<uint32_t> references_{0};
   DefinitionStore* store_;
 };
 

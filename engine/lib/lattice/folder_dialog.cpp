@@ -1,28 +1,13 @@
 #include "engine/lib/lattice/folder_dialog.h"
 
-#include <atomic>
-#include <new>
-
+#include "runtime/single_interface_object.h"
 #include "system/folder_browser.h"
 
 namespace {
 
-class FolderDialog final : public IFolderDialog {
+class FolderDialog final : public SingleInterfaceObject<IFolderDialog> {
  public:
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return -1;
-    *out = nullptr;
-    if (iid != kFolderDialogInterface) return kNoInterface;
-    if (addReference) AddReference();
-    *out = static_cast<IFolderDialog*>(this);
-    return 0;
-  }
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  FolderDialog() : SingleInterfaceObject(kFolderDialogInterface) {}
 
   void SetOwner(IWindow* owner) override {
     if (owner) owner->AddReference();
@@ -51,7 +36,6 @@ class FolderDialog final : public IFolderDialog {
   ~FolderDialog() {
     if (owner_) owner_->Release();
   }
-  std::atomic<uint32_t> references_{0};
   IWindow* owner_ = nullptr;
   WideString title_;
   WideString initial_;
@@ -61,11 +45,5 @@ class FolderDialog final : public IFolderDialog {
 }  // namespace
 
 int32_t CreateFolderDialog(const Guid& iid, void** out, IObject* outer) {
-  if (!out) return -1;
-  *out = nullptr;
-  if (outer) return -2;
-  if (iid != kFolderDialogInterface) return kNoInterface;
-  FolderDialog* dialog = new (std::nothrow) FolderDialog();
-  if (!dialog) return -1;
-  return dialog->Query(iid, out, 1, nullptr);
+  return CreatePlainObject<FolderDialog>(kFolderDialogInterface, iid, out, outer);
 }

@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <new>
-
 #include "engine/lib/lamina/markup_window.h"
+#include "runtime/single_interface_object.h"
 #include "system/gui_calls.h"
 
 namespace {
@@ -22,22 +20,9 @@ int MarkupWindowCount() {
   return count;
 }
 
-class LatticeApp final : public ILatticeApp {
+class LatticeApp final : public SingleInterfaceObject<ILatticeApp> {
  public:
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference, void* reserved) override {
-    if (!out) return -1;
-    *out = nullptr;
-    if (iid != kLatticeAppInterface) return kNoInterface;
-    if (addReference) AddReference();
-    *out = static_cast<ILatticeApp*>(this);
-    return 0;
-  }
-  uint32_t AddReference() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  LatticeApp() : SingleInterfaceObject(kLatticeAppInterface) {}
 
   int32_t SetArguments(const StringList* arguments) override {
     arguments_.SetSize(0, true);
@@ -71,7 +56,6 @@ class LatticeApp final : public ILatticeApp {
 
  private:
   ~LatticeApp() = default;
-  std::atomic<uint32_t> references_{0};
   bool ended_ = false;
   StringList arguments_;
 };
@@ -79,11 +63,5 @@ class LatticeApp final : public ILatticeApp {
 }  // namespace
 
 int32_t CreateLatticeApp(const Guid& iid, void** out, IObject* outer) {
-  if (!out) return -1;
-  *out = nullptr;
-  if (outer) return -2;
-  if (iid != kLatticeAppInterface) return kNoInterface;
-  LatticeApp* app = new (std::nothrow) LatticeApp();
-  if (!app) return -1;
-  return app->Query(iid, out, 1, nullptr);
+  return CreatePlainObject<LatticeApp>(kLatticeAppInterface, iid, out, outer);
 }
