@@ -1,33 +1,13 @@
 #include "installer/install_window.h"
 
-#include "installer/engine_objects.h"
-#include "runtime/window_settings.h"
+#include "runtime/engine_objects.h"
+#include "runtime/program_window_settings.h"
 #include "system/message_box.h"
 
 namespace {
 
 void ShowCritical(const char* text) {
   ShowMessageBox(NarrowString("Critical Error"), NarrowString(text), kBoxOk);
-}
-
-// Clears the fields the engine reads, copies the font description over them and sets the
-// language.
-void BuildWindowSettings(WindowSettings* settings) {
-  settings->kind = 0;
-  settings->fontFace.Release();
-  settings->text.Release();
-  if (settings->object) settings->object->Release();
-  settings->object = nullptr;
-  settings->language.Release();
-
-  WindowSettings font;
-  font.kind = 2;
-  font.fontFace.Assign("tahoma");
-  font.fontSize = 12;
-  font.value = 1;
-  font.flag = 1;
-  CopyWindowFont(settings, font);
-  settings->language.Assign(u"English");
 }
 
 // Makes the window "install" with factory and runs app's loop while it exists.
@@ -54,7 +34,7 @@ void RunWindow(IWindowFactory* factory, ILatticeApp* app) {
 
 void RunInstallWindow(IInterfaceDefinitionSet* definitions, IArchive* archive) {
   WindowSettings settings;
-  BuildWindowSettings(&settings);
+  BuildProgramWindowSettings(&settings);
   // Released before the engine that may have filled it is unloaded.
   WideString error;
   if (definitions->Load(archive, "install_gui_oml", &settings, &error, 0) < 0) {

@@ -1,7 +1,7 @@
 #include "installer/installer_script_object.h"
 
-#include "installer/engine_objects.h"
 #include "installer/method_dispatcher.h"
+#include "runtime/engine_objects.h"
 #include "system/com_apartment.h"
 
 bool PublishInstallerScriptObject() {

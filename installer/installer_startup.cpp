@@ -1,7 +1,6 @@
 #include "installer/installer_startup.h"
 
 #include "installer/engine_environment.h"
-#include "installer/engine_objects.h"
 #include "installer/folder_variables.h"
 #include "installer/install_path.h"
 #include "installer/install_window.h"
@@ -11,6 +10,7 @@
 #include "installer/payload.h"
 #include "installer/payload_program.h"
 #include "installer/script_events.h"
+#include "runtime/engine_objects.h"
 #include "runtime/runtime_loader.h"
 #include "system/message_box.h"
 

@@ -1,7 +1,6 @@
 #include "installer/method_dispatcher.h"
 
 #include "foundation/unpack_arguments.h"
-#include "installer/engine_objects.h"
 #include "installer/folder_variables.h"
 #include "installer/install_path.h"
 #include "installer/install_worker.h"
@@ -9,6 +8,7 @@
 #include "installer/package_selection.h"
 #include "installer/path_variables.h"
 #include "installer/script_events.h"
+#include "runtime/engine_objects.h"
 #include "system/media_runtime.h"
 #include "system/message_box.h"
 #include "system/process.h"

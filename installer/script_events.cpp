@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "foundation/dyn_array.h"
-#include "installer/engine_objects.h"
+#include "runtime/engine_objects.h"
 #include "system/critical_section.h"
 
 namespace {

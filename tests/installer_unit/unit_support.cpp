@@ -1,7 +1,7 @@
 #include "installer_unit/unit_support.h"
 
-#include "installer/engine_objects.h"
 #include "installer/script_events.h"
+#include "runtime/engine_objects.h"
 #include "system/message_box.h"
 
 std::vector<ShownBox>& ShownBoxes() {

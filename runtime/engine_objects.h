@@ -1,5 +1,6 @@
-// Engine objects the script object makes for itself (script values, argument lists, the folder
-// dialog): through the bound runtime's factory, or through a stand-in factory that tests set.
+// Engine objects the programs make for themselves (script values, argument lists, the folder
+// dialog, the markup host, archives): through the bound runtime's factory, or through a stand-in
+// factory that tests set.
 #pragma once
 
 #include "runtime/engine_interfaces.h"

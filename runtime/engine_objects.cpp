@@ -1,4 +1,4 @@
-#include "installer/engine_objects.h"
+#include "runtime/engine_objects.h"
 
 #include "runtime/runtime_loader.h"
 

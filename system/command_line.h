@@ -1,0 +1,16 @@
+// The process's own command line, and starting a program from a command line of its own with
+// everything else inherited (the uninstaller's second run).
+#pragma once
+
+#include "foundation/strings.h"
+
+// Returns the full command line of the running process (wide system call on the NT family,
+// narrow one converted on the 9x family); an empty string when the system gives none.
+WideString ReadProcessCommandLine();
+
+// Starts commandLine (it names the program; no separate program name) with normal priority,
+// inheriting no handles, with the caller's environment, current directory and default start-up
+// information, and does not wait for it: both handles are closed at once. Wide system call on
+// the NT family, narrow one with the text converted on the 9x family. Returns true when the
+// process was created.
+bool StartCommandLine(const WideString& commandLine);
