@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
-# `make demo`: packs the demo product into two real installers (interactive and unattended),
-# photographs the setup window, installs with the unattended one into a fresh Wine prefix under
-# Xvfb, and checks from inside that machine that everything the configuration names is in place.
-# Exit status 0 only when every check passed.
+# `make demo`: packs the demo product into two real installers (interactive and unattended, each
+# carrying the uninstaller of its kind), photographs the setup window, installs with the
+# unattended one into a fresh Wine prefix under Xvfb and checks from inside that machine that
+# everything the configuration names is in place. Then the way back: the installed uninstaller
+# runs unattended while the dialog agent answers its questions, the Wine session restarts (which
+# carries out removals left for the restart), and a second check confirms that nothing of the
+# product is left and that what setup replaced is back. Exit status 0 only when every check
+# passed.
 #
 # Settings (environment): BIN_DIR, the programs' folder (build/bin); MKINSTALLER, the native
-# packer ($BIN_DIR/mkinstaller); DEMO_DIR, where the payload, installers, prefixes and
+# packer ($BIN_DIR/mkinstaller); DIALOG_AGENT, the tests' dialog agent (found in the build tree
+# beside BIN_DIR, else build/win); DEMO_DIR, where the payload, installers, prefixes and
 # screenshots go (build/demo).
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 BIN_DIR=${BIN_DIR:-$top/build/bin}
 MKINSTALLER=${MKINSTALLER:-$BIN_DIR/mkinstaller}
 DEMO_DIR=${DEMO_DIR:-$top/build/demo}
+# Wine wants absolute paths (WINEPREFIX, programs started by path).
+BIN_DIR=$(realpath -m "$BIN_DIR")
+MKINSTALLER=$(realpath -m "$MKINSTALLER")
+DEMO_DIR=$(realpath -m "$DEMO_DIR")
+if [ -z "${DIALOG_AGENT:-}" ]; then
+  for DIALOG_AGENT in "$BIN_DIR/../tests/bin/dialog_agent.exe" "$top/build/win/tests/bin/dialog_agent.exe"; do
+    [ -f "$DIALOG_AGENT" ] && break
+  done
+fi
+DIALOG_AGENT=$(realpath -m "$DIALOG_AGENT")
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 PLAYER_WINDOW_WAIT=30   # seconds until a window must show
 INSTALL_WAIT=300        # seconds the unattended installation may take
+UNINSTALL_WAIT=120      # seconds both runs of the uninstaller may take together
+AGENT_WAIT=30           # seconds the dialog agent may take to start or to stop
+RESTART_WAIT=120        # seconds the restart of the Wine session may take
 
 fail() { echo "demo: $*" >&2; exit 1; }
 say() { echo "demo: $*"; }
@@ -23,7 +41,9 @@ say() { echo "demo: $*"; }
 # Everything the run needs, with a clear word about what is missing.
 [ -f "$BIN_DIR/installer.exe" ] || fail "installer.exe not built (looked for $BIN_DIR/installer.exe)"
 [ -x "$MKINSTALLER" ] || fail "mkinstaller not built (looked for $MKINSTALLER)"
-for program in auralis2.exe a2settings.exe a2verify.exe; do
+[ -f "$BIN_DIR/uninstall.exe" ] || fail "uninstall.exe not built (looked for $BIN_DIR/uninstall.exe)"
+[ -f "$DIALOG_AGENT" ] || fail "the dialog agent is not built (looked for $DIALOG_AGENT; build target dialog_agent)"
+for program in auralis2.exe a2settings.exe a2verify.exe a2removed.exe; do
   [ -f "$BIN_DIR/demo/$program" ] || fail "demo program $program not built (looked in $BIN_DIR/demo)"
 done
 for library in ixa conduit lattice lamina pictor oml; do
@@ -49,25 +69,37 @@ convert -size 48x48 xc:'#3a7bd5' -fill white -draw 'circle 24,24 24,10' -type Tr
   convert -size 64x32 xc:'#d8d8d8' -type TrueColor "BMP3:$payload/skin_classic.bmp" &&
   convert -size 64x32 xc:'#181830' -type TrueColor "BMP3:$payload/skin_midnight.bmp" ||
   fail "cannot draw the images"
-# The uninstaller travels as the entry "uninstall_exe" once it is built.
-optional=()
-if [ -f "$BIN_DIR/uninstall.exe" ]; then
-  cp "$BIN_DIR/uninstall.exe" "$payload/uninstall_exe" || fail "cannot copy uninstall.exe"
-else
-  optional=(--optional uninstall_exe)
-  say "uninstall.exe not built yet: the installers carry no uninstaller"
-fi
-
-pack() { # markup, installer
-  cp "$top/demo/markup/$1" "$payload/install_gui_oml" || fail "cannot copy demo/markup/$1"
-  "$MKINSTALLER" build --stub "$BIN_DIR/installer.exe" --out "$2" "$payload" || fail "packing $2 failed"
-  "$MKINSTALLER" verify "$2" >/dev/null || fail "$2 does not verify"
+# The uninstaller: its window markup and picture packed behind uninstall.exe, once with the
+# window that asks and once with the one that removes everything. The engine reads the
+# picture as a BMP whatever the entry is called.
+convert -size 48x48 xc:'#d55a3a' -fill white -draw 'rectangle 12,22 36,26' -type TrueColor \
+  "BMP3:$DEMO_DIR/uninstall_picture.bmp" || fail "cannot draw the uninstaller's picture"
+pack_uninstaller() { # markup, uninstaller
+  local dir="$DEMO_DIR/uninstall-${1%.oml}"
+  rm -rf "$dir" && mkdir -p "$dir" || fail "cannot make $dir"
+  cp "$top/demo/uninstall_markup/$1" "$dir/uninstall.oml" || fail "cannot copy demo/uninstall_markup/$1"
+  cp "$DEMO_DIR/uninstall_picture.bmp" "$dir/uninstall.psd" || fail "cannot copy the uninstaller's picture"
+  "$MKINSTALLER" build --format engine --stub "$BIN_DIR/uninstall.exe" --out "$2" "$dir" || fail "packing $2 failed"
+  "$MKINSTALLER" verify --format engine "$2" >/dev/null || fail "$2 does not verify"
   say "built $2 ($(stat -c %s "$2") bytes)"
+}
+interactive_uninstall="$DEMO_DIR/Auralis2Uninstall.exe"
+unattended_uninstall="$DEMO_DIR/Auralis2Uninstall-unattended.exe"
+pack_uninstaller interactive.oml "$interactive_uninstall"
+pack_uninstaller unattended.oml "$unattended_uninstall"
+
+pack() { # markup, uninstaller, installer
+  cp "$top/demo/markup/$1" "$payload/install_gui_oml" || fail "cannot copy demo/markup/$1"
+  cp "$2" "$payload/uninstall_exe" || fail "cannot copy $2"
+  "$MKINSTALLER" build --stub "$BIN_DIR/installer.exe" --out "$3" "$payload" || fail "packing $3 failed"
+  "$MKINSTALLER" verify "$3" >/dev/null || fail "$3 does not verify"
+  say "built $3 ($(stat -c %s "$3") bytes)"
 }
 interactive="$DEMO_DIR/Auralis2Setup.exe"
 unattended="$DEMO_DIR/Auralis2Setup-unattended.exe"
-pack interactive.oml "$interactive"
-pack unattended.oml "$unattended"
+pack interactive.oml "$interactive_uninstall" "$interactive"
+# Last, so that the payload folder holds what the unattended setup installs, for the check.
+pack unattended.oml "$unattended_uninstall" "$unattended"
 
 # --- Wine ----------------------------------------------------------------------------------
 # A home of its own keeps Wine's desktop and menu entries out of the user's real folders.
@@ -148,7 +180,7 @@ wait "$setup" 2>/dev/null
 say "the unattended setup has ended"
 
 # The player itself, started by the shell for the sample playlist through the new file type.
-# It keeps running until the prefix's server stops at the end.
+# It runs until the uninstall is due.
 wine start "$instdir\\playlists\\welcome.a2pl" >/dev/null 2>&1
 if wait_for_window "Auralis2 2.0.0" "$PLAYER_WINDOW_WAIT"; then
   sleep 0.5
@@ -163,18 +195,22 @@ echo
 echo "Installed into $instdir (prefix $WINEPREFIX)"
 wine "$BIN_DIR/demo/a2verify.exe" --index "$(winepath -w "$payload/index")" --payload "$(winepath -w "$payload")" \
   --instdir "$instdir" --made '$(appdatadir)/Auralis2/settings.ini' \
-  --backup 'HKEY_CLASSES_ROOT\.a2pl=OtherPlayer.Playlist' "${optional[@]}" 2>/dev/null | tr -d '\r'
+  --backup 'HKEY_CLASSES_ROOT\.a2pl=OtherPlayer.Playlist' 2>/dev/null | tr -d '\r'
 verdict=${PIPESTATUS[0]}
 
 log="$drive_c/windows/system32/OrreryUninstall.xml"
+# The uninstall log as text, whichever of its two encodings it was written in.
+log_text() {
+  if [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' ')" = "fffe" ]; then
+    iconv -f UTF-16 -t UTF-8 "$1"
+  else
+    cat "$1"
+  fi
+}
 echo
 echo "== The uninstall log C:\\windows\\system32\\OrreryUninstall.xml"
 if [ -f "$log" ]; then
-  if [ "$(head -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "fffe" ]; then
-    iconv -f UTF-16 -t UTF-8 "$log"
-  else
-    cat "$log"
-  fi
+  log_text "$log"
   echo
 else
   echo "(not there)"
@@ -182,9 +218,182 @@ else
 fi
 
 echo
-if [ "$verdict" = 0 ]; then
-  say "the installation is complete"
-  [ ${#optional[@]} -gt 0 ] && say "(the uninstaller was not part of it: uninstall.exe is not built yet)"
+[ "$verdict" = 0 ] || fail "the installation is not complete (see the lines marked MISSING above)"
+say "the installation is complete"
+
+# --- The way back --------------------------------------------------------------------------
+win() { winepath -w "$1" 2>/dev/null; }
+index_win=$(win "$payload/index")
+instdir_unix=$(winepath -u "$instdir" 2>/dev/null)
+
+# This Wine session's processes whose command line matches $1 (other sessions on the machine
+# may run programs of the same name).
+session_processes() {
+  local pid
+  for pid in $(pgrep -i -f "$1" 2>/dev/null); do
+    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+}
+# Ends process $1, which this script started, at most $2 seconds after asking it to.
+end_process() {
+  kill "$1" 2>/dev/null
+  wait_for_exit "$1" "$2" || kill -9 "$1" 2>/dev/null
+  wait_for_exit "$1" 5
+}
+# Waits until file $1 exists, at most $2 seconds.
+wait_for_file() {
+  local tries=$(($2 * 10))
+  until [ -e "$1" ]; do
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 0
+}
+
+# What the install folder still holds, with Windows paths.
+list_folder() {
+  local path
+  find "$instdir_unix" -mindepth 1 | while read -r path; do
+    path=${path#"$instdir_unix"}
+    echo "  $instdir${path//\//\\}"
+  done
+}
+
+# Nobody uninstalls a running player: it goes first.
+for pid in $(session_processes '[\\/]auralis2\.exe'); do
+  end_process "$pid" 10
+done
+
+# A look at the interactive uninstaller's window, from a copy beside the installed engine that
+# is taken away again before the real uninstall.
+say "starting the interactive uninstaller for a look at its window"
+look="$instdir_unix/uninstall-look.exe"
+cp "$interactive_uninstall" "$look" || fail "cannot copy the interactive uninstaller to $look"
+wine "$instdir\\uninstall-look.exe" >/dev/null 2>&1 &
+looking=$!
+if wait_for_window "Uninstall Auralis2" "$PLAYER_WINDOW_WAIT"; then
+  sleep 1
+  shot uninstall-window.png
+else
+  say "the interactive uninstaller showed no window within $PLAYER_WINDOW_WAIT s"
+  shot uninstall-window-missing.png
+fi
+end_process "$looking" 10
+wait "$looking" 2>/dev/null
+rm -f "$look" || fail "cannot remove $look again"
+
+# What setup left for the uninstaller: the log and the values it replaced.
+installed_log="$DEMO_DIR/installed-log.xml"
+backups="$DEMO_DIR/replaced-values.txt"
+log_text "$log" > "$installed_log" || fail "cannot keep a copy of the uninstall log"
+echo
+wine "$BIN_DIR/demo/a2removed.exe" --index "$index_win" --instdir "$instdir" \
+  --save-backups "$(win "$backups")" 2>&1 | tr -d '\r'
+[ "${PIPESTATUS[0]}" = 0 ] || fail "cannot note the values setup replaced"
+
+# The uninstaller as Add/Remove Programs starts it, from the command the installation left.
+uninstall_string=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Auralis2' \
+  /v UninstallString 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')
+uninstaller=${uninstall_string#\"}
+uninstaller=${uninstaller%\"}
+[ "$uninstaller" = "$instdir\\uninstall.exe" ] ||
+  fail "the uninstall command is '$uninstall_string', not the installed uninstall.exe"
+
+agent_dir="$DEMO_DIR/dialog-agent"
+rm -rf "$agent_dir" && mkdir -p "$agent_dir" || fail "cannot make $agent_dir"
+boxes="$agent_dir/boxes.log"
+{
+  printf 'Auralis2 Uninstall\tYes\t and it'\''s contents?\n'
+  printf 'Complete\tOK\n'
+} > "$agent_dir/rules" || fail "cannot write the dialog agent's rules"
+wine "$DIALOG_AGENT" --log "$(win "$boxes")" --stop "$(win "$agent_dir/stop")" \
+  --rules "$(win "$agent_dir/rules")" --limit $((UNINSTALL_WAIT + AGENT_WAIT)) >/dev/null 2>&1 &
+agent=$!
+wait_for_file "$boxes" "$AGENT_WAIT" || { end_process "$agent" 5; fail "the dialog agent did not start within $AGENT_WAIT s"; }
+
+echo
+say "running $uninstall_string"
+wine "$uninstaller" >/dev/null 2>&1 &
+uninstall=$!
+deadline=$((SECONDS + UNINSTALL_WAIT))
+# The first run asks, writes the plan and starts the second; that one removes and says so.
+seen=""
+finished=""
+while [ "$SECONDS" -lt "$deadline" ]; do
+  running=$(session_processes '[\\/]uninstall\.exe')
+  [ -n "$running" ] && seen="$seen $running"
+  if ! kill -0 "$uninstall" 2>/dev/null && [ -z "$running" ] && grep -q '^Complete	' "$boxes"; then
+    finished=yes
+    break
+  fi
+  sleep 0.2
+done
+wait "$uninstall" 2>/dev/null
+: > "$agent_dir/stop"
+wait_for_exit "$agent" "$AGENT_WAIT" || end_process "$agent" 5
+if [ -z "$finished" ]; then
+  shot uninstall-stuck.png
+  for pid in $uninstall $(session_processes '[\\/]uninstall\.exe'); do end_process "$pid" 5; done
+  fail "the uninstall did not finish within $UNINSTALL_WAIT s (screen: $DEMO_DIR/uninstall-stuck.png)"
+fi
+say "the uninstaller has ended (processes seen:$(echo "$seen" | tr ' ' '\n' | sort -un | tr '\n' ' '))"
+
+echo
+echo "== Message boxes the dialog agent answered"
+while IFS=$'\t' read -r caption text button; do
+  printf '  "%s": "%s" -> %s\n' "$caption" "$text" "$button"
+done < "$boxes"
+boxes_ok=1
+asked=$(awk -F'\t' '$1 == "Auralis2 Uninstall" && index($2, " and it'\''s contents?") && $3 == "Yes"' "$boxes" | wc -l)
+succeeded=$(awk -F'\t' '$1 == "Complete" && $2 == "Uninstall successful." && $3 == "OK"' "$boxes" | wc -l)
+others=$(awk -F'\t' '!(($1 == "Auralis2 Uninstall" && $3 == "Yes") || ($1 == "Complete" && $2 == "Uninstall successful."))' "$boxes" | wc -l)
+[ "$asked" -ge 1 ] || { echo "  MISSING the question whether to delete the settings folder with its contents"; boxes_ok=0; }
+[ "$succeeded" = 1 ] || { echo "  MISSING one \"Uninstall successful.\" under \"Complete\" (found $succeeded)"; boxes_ok=0; }
+[ "$others" = 0 ] || { echo "  UNEXPECTED $others other message boxes (above)"; boxes_ok=0; }
+
+# Removals the uninstaller left for the next start of the system happen now.
+echo
+echo "== Left for the restart in $instdir"
+if [ -d "$instdir_unix" ]; then
+  list_folder
+else
+  echo "  (the folder is gone already)"
+fi
+say "restarting the Wine session"
+timeout "$RESTART_WAIT" wineboot -r >/dev/null 2>&1 || fail "the restart of the Wine session did not finish within $RESTART_WAIT s"
+
+echo
+echo "== What is left of the product on disk"
+left=0
+while read -r path; do
+  unix=$(winepath -u "$path" 2>/dev/null)
+  if [ -n "$unix" ] && [ -e "$unix" ]; then
+    echo "  $path"
+    left=$((left + 1))
+  fi
+done < <(grep -o 'path="[^"]*"' "$installed_log" | sed 's/^path="//; s/"$//' | sort -u)
+[ -d "$instdir_unix" ] && list_folder
+[ "$left" = 0 ] && [ ! -e "$instdir_unix" ] && echo "  (nothing of what the log recorded)"
+
+echo
+wine "$BIN_DIR/demo/a2removed.exe" --index "$index_win" --instdir "$instdir" --backups "$(win "$backups")" \
+  --installed-log "$(win "$installed_log")" --restored 'HKEY_CLASSES_ROOT\.a2pl=OtherPlayer.Playlist' 2>&1 | tr -d '\r'
+removed=${PIPESTATUS[0]}
+
+echo
+echo "== The uninstall log after the uninstall"
+if [ -f "$log" ]; then
+  log_text "$log"
+  echo
+else
+  echo "(gone)"
+fi
+
+echo
+if [ "$removed" = 0 ] && [ "$boxes_ok" = 1 ]; then
+  say "the installation is complete, and the uninstall took all of it away"
   exit 0
 fi
-fail "the installation is not complete (see the lines marked MISSING above)"
+[ "$boxes_ok" = 1 ] || say "the uninstaller's message boxes were not the expected ones (see above)"
+fail "the uninstall is not complete (see the lines marked LEFT above)"
