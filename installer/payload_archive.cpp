@@ -1,7 +1,9 @@
 #include "installer/payload_archive.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <unzip.h>
@@ -11,7 +13,9 @@ namespace {
 // minizip asks for names into a buffer of this size while listing; longer names are cut (and
 // can never be found anyway, lookups stop at 255 bytes).
 constexpr uint32_t kListingNameBuffer = 32769;
-constexpr int kCaseSensitive = 1;
+// minizip's lookup compares names cut to this many bytes and refuses longer queries, so a
+// name of this length or more is never found.
+constexpr uint32_t kLookupNameLimit = 256;
 
 // The input functions hand minizip the archive's own stream: the open function ignores the
 // name and returns the stream given as opaque value.
@@ -120,9 +124,41 @@ bool PayloadArchive::ListEntries() {
     // A name that filled the buffer has no terminator; the stored length says where it ends.
     const uint32_t length = info.size_filename < kListingNameBuffer ? info.size_filename : kListingNameBuffer;
     if (!EndsWithSlash(name, length)) entries_.Add(NarrowString(name, static_cast<int>(length)));
+    if (!IndexEntry(name, length)) {
+      ok = false;
+      break;
+    }
   } while (unzGoToNextFile(zip_) == UNZ_OK);
   std::free(name);
+  if (ok && index_.Count() > 1) {
+    EntryPosition* first = &index_[0];
+    std::stable_sort(first, first + index_.Count(), [](const EntryPosition& a, const EntryPosition& b) {
+      return std::strcmp(a.name.Data(), b.name.Data()) < 0;
+    });
+  }
   return ok;
+}
+
+bool PayloadArchive::IndexEntry(const NarrowChar* name, uint32_t length) {
+  // Lookups compare C strings: a name is matched up to its first zero byte.
+  const uint32_t key = static_cast<uint32_t>(strnlen(name, length < kLookupNameLimit ? length : kLookupNameLimit));
+  if (key >= kLookupNameLimit) return true;
+  unz_file_pos position;
+  if (unzGetFilePos(zip_, &position) != UNZ_OK) return false;
+  index_.Add(EntryPosition{NarrowString(name, static_cast<int>(key)), position.pos_in_zip_directory,
+                           position.num_of_file});
+  return true;
+}
+
+const PayloadArchive::EntryPosition* PayloadArchive::FindIndexed(const NarrowChar* name) const {
+  if (strnlen(name, kLookupNameLimit) >= kLookupNameLimit || index_.Count() == 0) return nullptr;
+  const EntryPosition* first = &index_[0];
+  const EntryPosition* last = first + index_.Count();
+  const EntryPosition* found = std::lower_bound(first, last, name, [](const EntryPosition& entry, const NarrowChar* wanted) {
+    return std::strcmp(entry.name.Data(), wanted) < 0;
+  });
+  if (found == last || std::strcmp(found->name.Data(), name) != 0) return nullptr;
+  return found;
 }
 
 bool PayloadArchive::OpenFile(const WideChar* path) {
@@ -143,13 +179,17 @@ bool PayloadArchive::Close() {
   zip_ = nullptr;
   stream_.Close();
   entries_.SetSize(0, true);
+  index_.SetSize(0, true);
   return wasOpen;
 }
 
 bool PayloadArchive::LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
                                  uint32_t* method) {
   if (!zip_ || !name) return false;
-  if (unzLocateFile(zip_, name, kCaseSensitive) != UNZ_OK) return false;
+  const EntryPosition* entry = FindIndexed(name);
+  if (!entry) return false;
+  unz_file_pos position = {entry->positionInDirectory, entry->fileNumber};
+  if (unzGoToFilePos(zip_, &position) != UNZ_OK) return false;
   unz_file_info info;
   if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
   *size = static_cast<uint32_t>(info.uncompressed_size);

@@ -46,12 +46,24 @@ class PayloadArchive final : public IArchive {
   // exists; *size, *compressedSize and *method are untouched on false.
   bool LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
                    uint32_t* method);
-  // Fills the entry list by walking the central directory. Returns false when an entry's
+  // Fills the entry list and the lookup index by walking the central directory. Returns false when an entry's
   // information cannot be read (the list then holds what was read so far).
   bool ListEntries();
 
+  // Where an entry's central-directory record is, by the name a lookup would match.
+  struct EntryPosition {
+    NarrowString name;
+    unsigned long positionInDirectory;
+    unsigned long fileNumber;
+  };
+  // The first record of every name that a lookup can find, sorted by name (equal names keep
+  // directory order), so a lookup costs a search instead of a walk over the whole directory.
+  bool IndexEntry(const NarrowChar* name, uint32_t length);
+  const EntryPosition* FindIndexed(const NarrowChar* name) const;
+
   void* zip_ = nullptr;        // minizip unzFile; null while closed
   NarrowStringList entries_;   // file entries in central-directory order, directories left out
+  DynArray<EntryPosition, 10> index_;
   FileStream stream_;          // the archive's own view of the stream it reads from
   WideString name_;            // given by SetName; survives Close
   std::atomic<int32_t> references_{0};
