@@ -9,7 +9,7 @@ const char kDefaults[] =
     "[Player]\r\n"
     "Skin=classic\r\n"
     "Volume=80\r\n"
-    "Visualisation=spectrum\r\n"
+    "Visualisation=bars\r\n"
     "\r\n"
     "[Playlists]\r\n"
     "Last=\r\n";
