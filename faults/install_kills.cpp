@@ -1,0 +1,170 @@
+// The installer ended (TerminateProcess) at random moments of an unattended install of the
+// multi-package fixture. After every kill the log, recovered as the programs recover it, must
+// load, hold every package whose save completed with all of that package's records and no
+// partial package; on a sample a following install and a full uninstall must succeed and leave
+// nothing of the fixture behind.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "e2e_support/dialog_agent_client.h"
+#include "e2e_support/program_run.h"
+#include "faults/driver_support.h"
+#include "faults/fixture_build.h"
+#include "faults/log_view.h"
+
+namespace {
+
+const wchar_t kInstdir[] = L"C:\\auralis_faults\\Product";
+const char* const kOrder[] = {"orrery", "player", "extras"};
+// One file of each package, written before that package's save.
+const wchar_t* const kFirstFile[] = {L"\\orrery\\ixa.dll", L"\\player.bin", L"\\extras.txt"};
+
+// Counts the records a killed install lost or cut: for each package whose save is known to
+// have completed (a later package has begun writing files) or that the log names, the log must
+// hold exactly the reference records. *why says what was wrong.
+unsigned long LostRecords(const LogView& reference, const LogView& log, std::string* why) {
+  unsigned long lost = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::string id = kOrder[k];
+    bool saved = false;
+    for (int later = k + 1; later < 3; ++later)
+      saved = saved || PathExists(std::wstring(kInstdir) + kFirstFile[later]);
+    const auto found = log.records.find(id);
+    const bool named = found != log.records.end();
+    if (!saved && !named) continue;
+    const std::vector<std::string>& expected = reference.records.at(id);
+    const std::vector<std::string> held = named ? found->second : std::vector<std::string>();
+    for (const std::string& record : expected) {
+      bool present = false;
+      for (const std::string& line : held) present = present || line == record;
+      if (!present) {
+        ++lost;
+        *why += " " + id + " lacks [" + record + "]";
+      }
+    }
+    if (held.size() > expected.size()) *why += " " + id + " has extra records";
+  }
+  return lost;
+}
+
+// A full install then a full uninstall; true when nothing recorded by the reference log is
+// left and the log names no package.
+bool FollowUpSucceeds(const std::wstring& installer, const std::wstring& work,
+                      const std::wstring& uninstallerPacked, const std::wstring& agentLog,
+                      const LogView& reference, std::string* why) {
+  RemoveTempEngineDirectories();
+  if (!InstallToEnd(installer, work)) {
+    *why = "the follow-up install did not end";
+    return false;
+  }
+  LogView after;
+  // Directories the killed run made are not made again, so only the files must agree.
+  if (LoadLogView(LogPath(), &after) != kViewLoaded || after.filePaths != reference.filePaths ||
+      after.sharedCounts != reference.sharedCounts) {
+    *why = "the follow-up install's log differs from a clean install's";
+    return false;
+  }
+  const std::wstring uninstaller = std::wstring(kInstdir) + L"\\uninstall.exe";
+  if (!WriteBytes(uninstaller, ReadBytes(uninstallerPacked)) ||
+      !UninstallToEnd(uninstaller, work, agentLog)) {
+    *why = "the uninstall did not complete";
+    return false;
+  }
+  RecoverLog();
+  LogView last;
+  if (LoadLogView(LogPath(), &last) != kViewLoaded || !last.packageIds.empty() ||
+      !last.sharedCounts.empty()) {
+    *why = "the log still names packages after the uninstall";
+    return false;
+  }
+  for (const std::string& path : reference.filePaths)
+    if (PathExists(std::wstring(path.begin(), path.end()))) {
+      *why += " left: " + path;
+    }
+  if (FaultsValueExists(L"Player") || FaultsValueExists(L"Shared")) *why += " registry values left";
+  return why->empty();
+}
+
+}  // namespace
+
+// installkills WORK FIGURES KILLS FOLLOWUP_EVERY SEED
+int RunInstallKills(const std::wstring& work, const std::wstring& figures, unsigned kills,
+                    unsigned followUpEvery, unsigned seed) {
+  MakeDirectories(work);
+  const std::wstring installer = work + L"\\multi_setup.exe";
+  const std::wstring uninstaller = work + L"\\multi_uninstall.exe";
+  std::string error;
+  if (!BuildMultiInstaller(work + L"\\stage", kInstdir, 64 * 1024, installer, &error) ||
+      !BuildMultiUninstaller(work + L"\\stage", uninstaller, &error)) {
+    Note("installkills: " + error);
+    return 2;
+  }
+  DialogAgent agent;
+  if (!agent.Start(work, {{L"Auralis2 Uninstall", L"Yes", L""}, {L"*", L"OK", L""}}, 7200)) {
+    Note("installkills: the dialog agent did not start");
+    return 2;
+  }
+  // The reference: a clean install to its end, and how long it takes.
+  ClearMachineState(kInstdir);
+  const DWORD started = GetTickCount();
+  if (!InstallToEnd(installer, work)) {
+    Note("installkills: the reference install did not end");
+    return 2;
+  }
+  const DWORD duration = GetTickCount() - started;
+  LogView reference;
+  if (LoadLogView(LogPath(), &reference) != kViewLoaded || reference.packageIds.size() != 3) {
+    Note("installkills: the reference install did not record three packages");
+    return 2;
+  }
+  Note("installkills: a clean install takes " + std::to_string(duration) + " ms");
+
+  std::mt19937 random(seed);
+  unsigned long survived = 0, lost = 0, followUps = 0, followUpsOk = 0, unloadable = 0;
+  for (unsigned i = 0; i < kills; ++i) {
+    ClearMachineState(kInstdir);
+    const unsigned at = random() % (duration + 1);
+    StartedProcess process;
+    if (!process.Start(QuoteArgument(installer), work)) {
+      Note("installkills: cannot start the installer");
+      return 2;
+    }
+    Sleep(at);
+    process.Kill();
+    RecoverLog();
+    LogView log;
+    const int loaded = LoadLogView(LogPath(), &log);
+    std::string why;
+    unsigned long lostHere = 0;
+    if (loaded == kViewMalformed) {
+      ++unloadable;
+      why = " the log does not load";
+      lostHere = 1;
+    } else {
+      if (loaded == kViewMissing) log = LogView();
+      lostHere = LostRecords(reference, log, &why);
+    }
+    lost += lostHere;
+    if (why.empty()) ++survived;
+    else Note("installkills: kill " + std::to_string(i) + " at " + std::to_string(at) + " ms:" + why);
+    if (followUpEvery != 0 && i % followUpEvery == 0) {
+      ++followUps;
+      std::string followWhy;
+      if (FollowUpSucceeds(installer, work, uninstaller, agent.logPath(), reference, &followWhy))
+        ++followUpsOk;
+      else
+        Note("installkills: follow-up after kill " + std::to_string(i) + ": " + followWhy);
+    }
+  }
+  ClearMachineState(kInstdir);
+  std::vector<DialogRecord> records;
+  agent.Stop(&records);
+  ReportFigure(figures, "install_kills", kills);
+  ReportFigure(figures, "install_kills_survived", survived);
+  ReportFigure(figures, "install_records_lost", lost);
+  ReportFigure(figures, "install_logs_unloadable", unloadable);
+  ReportFigure(figures, "install_followups", followUps);
+  ReportFigure(figures, "install_followups_ok", followUpsOk);
+  return survived == kills && followUpsOk == followUps ? 0 : 1;
+}
