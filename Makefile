@@ -5,7 +5,7 @@ BUILD := build
 WIN := $(BUILD)/win
 NATIVE := $(BUILD)/native
 
-.PHONY: all bootstrap build test demo bench screenshot clean
+.PHONY: all bootstrap build test demo bench screenshot faults fuzz reliability clean
 
 all: build
 
@@ -26,6 +26,19 @@ demo: build
 
 bench: build
 	@bash scripts/bench.sh
+
+# Fault injection under Wine (not part of test): figures in build/faults/summary.tsv.
+faults: build
+	@bash scripts/faults.sh
+
+# The native fuzzers (clang, libFuzzer, sanitizers; not part of test): FUZZ_SECONDS per target,
+# figures in build/fuzz/summary.tsv. Installs what it needs through the bootstrap's fuzz option.
+fuzz:
+	@bash scripts/fuzz.sh
+
+# The fuzzers and the fault injection, with one table of their figures.
+reliability: bootstrap
+	@bash scripts/reliability.sh
 
 screenshot: bootstrap
 	@bash scripts/screenshot.sh

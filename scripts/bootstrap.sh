@@ -2,13 +2,26 @@
 # Installs what the build and the tests need on a Debian 12 machine (as root), and fetches the
 # sources of minizip (zlib), pugixml and Lua 5.4 into the build tree. Idempotent: when
 # everything is present it does nothing and prints nothing.
+# --fuzz: instead of the cross toolchain and Wine, installs what the native fuzzing build needs
+# (clang 14 with libFuzzer and the sanitizer runtimes), then fetches the same sources.
 set -euo pipefail
+fuzz=0
+[ "${1:-}" = "--fuzz" ] && fuzz=1
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
 
 need_pkgs=()
 have() { command -v "$1" >/dev/null 2>&1; }
+need_wine=0
+if [ "$fuzz" = 1 ]; then
+  have cmake || need_pkgs+=(cmake)
+  have make || need_pkgs+=(make)
+  have clang++-14 || need_pkgs+=(clang-14)
+  dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need_pkgs+=(libclang-rt-14-dev)
+  have dpkg-source || need_pkgs+=(dpkg-dev)
+  have iconv || need_pkgs+=(libc-bin)
+else
 have cmake || need_pkgs+=(cmake)
 have make || need_pkgs+=(make)
 have i686-w64-mingw32-g++-posix || need_pkgs+=(g++-mingw-w64-i686)
@@ -22,8 +35,8 @@ have xwininfo || need_pkgs+=(x11-utils)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need_pkgs+=(fonts-dejavu-core)
 have g++ || need_pkgs+=(g++)
 have dpkg-source || need_pkgs+=(dpkg-dev)
-need_wine=0
 if ! have wine || ! dpkg -s wine32:i386 >/dev/null 2>&1; then need_wine=1; fi
+fi
 
 apt_updated=0
 apt_update() {

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Fills OUT/<target>/ with the starting inputs of each fuzz target: the test fixtures (documents,
+# logs, markup), ZIP payloads packed from the fixture folders, framed payloads, sample plans and
+# small hand-written formats, paths and argument lists.
+# usage: fuzz/make_seeds.sh BUILD_DIR OUT
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+out=$2
+pack="$build/fuzz_seed_pack"
+fixtures="$top/tests/fixtures"
+rm -rf "$out"
+for t in payload_trailer path_expansion format_engine string_format unpack_arguments plan_text \
+         payload_archive xml_document plan_generation; do
+  mkdir -p "$out/$t"
+done
+
+# ZIP payloads of every fixture folder that holds an "index", and of the demo's payload.
+n=0
+while IFS= read -r index; do
+  dir=$(dirname "$index")
+  n=$((n + 1))
+  "$pack" zip "$dir" "$out/payload_archive/zip$n" 2>/dev/null || continue
+  "$pack" framed "$out/payload_archive/zip$n" "$out/payload_trailer/framed$n"
+done < <(find "$fixtures" "$top/demo/payload" -name index -type f | sort)
+cp "$fixtures/packer/index" "$out/payload_trailer/unframed"
+
+# XML documents: configurations, uninstall logs, markup.
+n=0
+while IFS= read -r doc; do
+  n=$((n + 1))
+  cp "$doc" "$out/xml_document/doc$n"
+  if grep -qs UninstallLog "$doc"; then cp "$doc" "$out/plan_generation/log$n"; fi
+done < <(find "$fixtures" "$top/demo" -type f \( -name index -o -name '*.xml' -o -name '*.oml' \) | sort)
+
+# Removal plans: UTF-16 little-endian behind FF FE.
+plan() { { printf '\xff\xfe'; printf '%s' "$2" | iconv -f UTF-8 -t UTF-16LE; } > "$out/plan_text/$1"; }
+plan basic 'del "C:\Auralis2\player.bin"
+del "C:\Auralis2\shared.dll"
+regdelete HKCU "Software\Auralis" "Created"
+regrevert HKEY_CURRENT_USER "Software\Auralis" "Volume"
+regdelete HKCU "Software\Auralis Owned" ""
+rd "C:\Auralis2\data"
+rd "C:\Auralis2"
+rd "C:\Auralis2\data\skins\"
+rmtree "C:\Auralis2\library"
+'
+plan quotes 'DEL "a ""b"" c" RD x\y/z/ RMTREE "open quote
+regrevert'
+printf '"C:\\Program Files\\Auralis2\\uninstall.exe" "C:\\WINDOWS\\system32\\UIActions.txt"' > "$out/plan_text/command_line"
+
+# Path expansion: a count of variable lines, the lines, then the text.
+printf '\003instdir=C:\\Program Files/Auralis2\nsys=C:/WINDOWS/system32\nInstDir=$(sys)\n$(instdir)/skins/$(SYS)\\x' > "$out/path_expansion/vars"
+printf '\002a=b\nb=c\n$($(a))/$($(a)/$(b)' > "$out/path_expansion/nested"
+
+# Formats: capacity, seed, doubles given, then the format.
+printf '\100\001\000%%d %%5.2f %%-08x [%%s] [%%S] %%n %%%% %%c' > "$out/format_engine/mixed"
+printf '\010\002\000%%*.*s %%#o %%#X %%p %%hd %%lu %%e %%G %%.0f %%+ 0i' > "$out/format_engine/flags"
+printf '\000\003\000%%1023.1023f %%.300e %%g' > "$out/format_engine/wide_float"
+# String operations: mode, start, count, seed, text, zero, format.
+printf '\000\003\002\005Hello, world\000<%%s|%%d|%%5.1f>' > "$out/string_format/range"
+printf '\006\000\000\007shared text\000%%s and %%s' > "$out/string_format/aliased"
+printf '\011\000\000\001abc\000%%08X%%n' > "$out/string_format/shared"
+
+# Argument lists: the format line, then one argument per line.
+printf 'AWBI\nhello\nworld\nfalse\n-12' > "$out/unpack_arguments/texts"
+printf '3Iu\n[1,2,3\n0x10' > "$out/unpack_arguments/list"
+printf 'MTd\n01234567-89AB-CDEF-0123-456789ABCDEF\nLEFT\n1.5e3' > "$out/unpack_arguments/guid"
