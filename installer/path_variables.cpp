@@ -50,7 +50,14 @@ inline void AppendValueTurned(NarrowString& out, const NarrowString& value) {
 //
 // A lookup takes the newest matching pair only. Trying older pairs when the rest fails could
 // never change the outcome: the rest's expansion does not depend on which value was chosen.
-template <typename Char> bool ExpandRange(const Char* text, uint32_t length, BasicString<Char>* out) {
+//
+// Names nested deeper than kMaxNameNesting fail: each level costs a pass over the text and a
+// stack frame, so a configuration with thousands of nested "$(" would otherwise take seconds
+// and could overflow the stack.
+constexpr int kMaxNameNesting = 64;
+
+template <typename Char>
+bool ExpandRange(const Char* text, uint32_t length, BasicString<Char>* out, int nesting) {
   for (;;) {
     uint32_t dollar = 0;
     while (dollar < length && text[dollar] != '$') ++dollar;
@@ -69,7 +76,8 @@ template <typename Char> bool ExpandRange(const Char* text, uint32_t length, Bas
     BasicString<Char> name;
     const Char empty[1] = {0};
     name.Assign(empty);
-    if (!ExpandRange(text + nameStart, close - nameStart, &name)) return false;
+    if (nesting >= kMaxNameNesting) return false;
+    if (!ExpandRange(text + nameStart, close - nameStart, &name, nesting + 1)) return false;
     const PathVariable* variable = FindNewest(name);
     if (!variable) return false;
 
@@ -85,7 +93,7 @@ template <typename Char> bool Expand(BasicString<Char>* output, const Char* text
   BasicString<Char> result;
   const Char empty[1] = {0};
   result.Assign(empty);
-  if (!ExpandRange(text, TextLength(text), &result)) return false;
+  if (!ExpandRange(text, TextLength(text), &result, 0)) return false;
   *output = result;
   return true;
 }

@@ -18,8 +18,8 @@ struct PathVariable {
 void SetPathVariable(const NarrowString& name, const NarrowString& value);
 
 // Expands the references in text. Returns true with *output holding the result; on failure
-// (null text, a "$(" without its ")", a name that no variable has under any letter case, a
-// failure in the rest of the text) *output keeps what it held.
+// (null text, a "$(" without its ")", a name that no variable has under any letter case, names
+// nested more than 64 deep, a failure in the rest of the text) *output keeps what it held.
 bool ExpandPath(NarrowString* output, const NarrowChar* text);
 
 // The same for wide text: names are compared as narrow text and values inserted converted.

@@ -138,3 +138,22 @@ TEST_F(PathVariablesTest, TheWideFormBehavesAlike) {
   EXPECT_FALSE(ExpandPath(&out, static_cast<const char16_t*>(nullptr)));
   EXPECT_EQ(std::u16string(out.Data()), u"kept");
 }
+
+// Names built from names may nest, but not without end: deep nesting fails (quickly, without
+// exhausting the stack) and leaves the output untouched.
+TEST_F(PathVariablesTest, NestingOfNamesIsBounded) {
+  SetPathVariable(N("k"), N("k"));
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "$(";
+    return text + "k" + std::string(depth, ')');
+  };
+  NarrowString out(N("kept"));
+  EXPECT_TRUE(ExpandPath(&out, nested(64).c_str()));
+  EXPECT_EQ(Show(out), "k");
+  for (int depth : {65, 20000}) {
+    NarrowString kept(N("kept"));
+    EXPECT_FALSE(ExpandPath(&kept, nested(depth).c_str())) << "depth " << depth;
+    EXPECT_EQ(Show(kept), "kept") << "depth " << depth;
+  }
+}
