@@ -8,6 +8,8 @@
 #include "foundation/dyn_array.h"
 #include "runtime/engine_interfaces.h"
 
+struct UninstallLog;
+
 // Receives a progress value between 0.0 and 1.0: the share of the current list of
 // "runprocess" or "file" elements that is done.
 typedef void (*ProgressCallback)(double value);
@@ -32,4 +34,7 @@ struct ExecutionContext {
   int32_t packageIndex = -1;                 // index of package among the root's "package"
                                              // children; -1 for a sub-package
   const ExecutionChain* chain = nullptr;     // the packages being executed further up
+  // The top-level package's open log, saved after every registry change and after the kinds
+  // that place files, so a process ended mid-package leaves those changes recorded; may be null.
+  UninstallLog* log = nullptr;
 };

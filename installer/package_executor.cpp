@@ -30,6 +30,7 @@ ExecutionContext NestedContext(const ExecutionContext& outer, IXmlElement* eleme
   nested.progress = outer.progress;
   nested.packageIndex = packageIndex;
   nested.chain = chain;
+  nested.log = outer.log;
   return nested;
 }
 
@@ -75,6 +76,11 @@ void RunSubPackages(const ExecutionContext& context, const ExecutionChain* chain
   }
 }
 
+void SaveProgress(const ExecutionContext& context) {
+  if (context.log && (context.log->packageRecord || context.log->sharedList))
+    CheckpointUninstallLog(context.log);
+}
+
 void RunActions(const ExecutionContext& context) {
   const ExecutionChain link = {context.packageIndex, context.chain};
   // A sub-package is no include target, so it needs no place on the chain.
@@ -85,7 +91,9 @@ void RunActions(const ExecutionContext& context) {
   RunProcessActions(context);
   RunFileActions(context);
   RunFontActions(context);
+  SaveProgress(context);
   RunLinkActions(context);
+  SaveProgress(context);
   RunRegistryEntryActions(context);
   RunRegisterExtensionActions(context);
   RunSubPackages(context, chain);
@@ -104,6 +112,7 @@ void ExecutePackage(const ExecutionContext& context) {
   ExecutionContext top = context;
   top.packageRecord = log.packageRecord;
   top.sharedList = log.sharedList;
+  top.log = &log;
   RunActions(top);
   if (log.packageRecord || log.sharedList) SaveUninstallLog(&log);
   ReleaseUninstallLog(&log);

@@ -2,6 +2,7 @@
 
 #include "installer/action_elements.h"
 #include "installer/path_variables.h"
+#include "installer/uninstall_log.h"
 #include "system/action_failure_box.h"
 #include "system/file_types.h"
 #include "system/registry_service.h"
@@ -59,17 +60,28 @@ void RegisterExtension(const ExecutionContext& context, IXmlElement* element) {
   if (!RegisterFileType(&request)) ShowFileTypeFailure(request.errorMessage);
 }
 
+// A registry change the log does not hold would be left behind for good by a process ended
+// later in the package (the next install would take the value for an original and back it up),
+// so the log is saved after each one.
+void SaveRecorded(const ExecutionContext& context) {
+  if (context.log && context.packageRecord) CheckpointUninstallLog(context.log);
+}
+
 }  // namespace
 
 void RunRegistryEntryActions(const ExecutionContext& context) {
   ForEachAction(context.package, "regentry", [&context](IXmlElement* element, int32_t, int32_t) {
-    if (element) WriteEntry(context, element);
+    if (!element) return;
+    WriteEntry(context, element);
+    SaveRecorded(context);
   });
 }
 
 void RunRegisterExtensionActions(const ExecutionContext& context) {
   ForEachAction(context.package, "registerextension",
                 [&context](IXmlElement* element, int32_t, int32_t) {
-                  if (element) RegisterExtension(context, element);
+                  if (!element) return;
+                  RegisterExtension(context, element);
+                  SaveRecorded(context);
                 });
 }

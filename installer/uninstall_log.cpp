@@ -129,6 +129,13 @@ int SaveUninstallLog(UninstallLog* log) {
   return kLogOk;
 }
 
+int CheckpointUninstallLog(UninstallLog* log) {
+  const int saved = SaveUninstallLog(log);
+  if (log->path.Length() == 0) return saved;
+  if (!log->file.Open(log->path, kLogOpenMode) && saved == kLogOk) return kLogNotOpened;
+  return saved;
+}
+
 void ReleaseUninstallLog(UninstallLog* log) {
   if (log->packageRecord) log->packageRecord->Release();
   if (log->sharedList) log->sharedList->Release();

@@ -62,5 +62,11 @@ int OpenUninstallLogAt(const WideString& path, IXmlElement* package, UninstallLo
 // document stays until ReleaseUninstallLog.
 int SaveUninstallLog(UninstallLog* log);
 
+// Saves what is recorded so far, as SaveUninstallLog does, and then holds the log open and
+// locked again for the rest of the package, so that a process ended in the middle of the
+// package leaves a log that already holds these records. Returns SaveUninstallLog's result
+// (kLogNotOpened when the save worked but the log could not be held again).
+int CheckpointUninstallLog(UninstallLog* log);
+
 // Drops the records and the document and closes the file; *log is then empty. Safe to repeat.
 void ReleaseUninstallLog(UninstallLog* log);

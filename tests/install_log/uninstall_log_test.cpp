@@ -271,3 +271,28 @@ TEST(UninstallLogPaths, EmptyPathRecordsNothing) {
 }
 
 }  // namespace
+
+// A checkpoint puts what is recorded so far on disk and takes the lock again, so a process
+// ended before the package's own save still leaves those records behind.
+TEST_F(UninstallLogTest, CheckpointSavesTheRecordsAndHoldsTheLogAgain) {
+  ConfigPackage package(u"a2", u"auralis", u"Auralis 2");
+  UninstallLog log;
+  Open(package, &log);
+  bool already = true;
+  Held<IXmlElement> record(FindOrAppendFileRecord(log.packageRecord, WideString(u"C:\\A2\\a.dll"), &already));
+  ASSERT_TRUE(record);
+  ASSERT_EQ(CheckpointUninstallLog(&log), kLogOk);
+  EXPECT_TRUE(log.file.IsOpen());
+  {
+    FileStream reader;
+    EXPECT_FALSE(reader.Open(logPath_, kStreamRead | kStreamShareRead | kStreamShareWrite |
+                                           kStreamOpenExisting))
+        << "the log must stay locked for the rest of the package";
+  }
+  EXPECT_FALSE(FileExists(UninstallLogTemporaryPath(logPath_)));
+
+  // The process ends here without its own save: the checkpoint is what the next reader finds.
+  ReleaseUninstallLog(&log);
+  const std::string saved = ReadWhole(logPath_);
+  EXPECT_NE(saved.find("<file path=\"C:\\A2\\a.dll\""), std::string::npos) << saved;
+}
