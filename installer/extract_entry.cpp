@@ -2,6 +2,7 @@
 
 #include "installer/path_variables.h"
 #include "installer/payload.h"
+#include "system/file_replace.h"
 #include "system/file_stream.h"
 #include "system/paths.h"
 
@@ -62,6 +63,8 @@ bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName
     uint32_t count = 0;
     written = file.Write(buffer, size, &count) && count == size;
     file.Close();
+    // A cut file (a full disk) would look installed; its old content is gone already.
+    if (!written) DiscardFile(path);
   }
   archive->FreeEntryBuffer(buffer);
   return written;

@@ -10,6 +10,6 @@
 // recorded as a child "dir" with the attribute "path" of logElement (may be null), deepest
 // first. Returns true when all bytes were written. On false nothing is created when expansion
 // fails, there is no archive or the entry is missing, empty or damaged; when the write itself
-// fails, the created directories and the partly written file stay.
+// fails (a full disk), the created directories stay and the partly written file is deleted.
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
                         IXmlElement* logElement);

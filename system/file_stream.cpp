@@ -7,6 +7,23 @@
 
 namespace {
 
+int64_t g_writeLimit = -1;  // bytes file writes may still write; negative: no limit
+
+// Writes length bytes, or under a write limit the part that fits (failing then as a full disk
+// does). Returns WriteFile's result with *written set.
+bool WriteLimited(HANDLE handle, const void* source, DWORD length, DWORD* written) {
+  if (g_writeLimit < 0 || length <= g_writeLimit) {
+    if (!WriteFile(handle, source, length, written, nullptr)) return false;
+    if (g_writeLimit >= 0) g_writeLimit -= *written;
+    return true;
+  }
+  const DWORD fits = static_cast<DWORD>(g_writeLimit);
+  g_writeLimit = 0;
+  if (fits != 0) WriteFile(handle, source, fits, written, nullptr);
+  SetLastError(ERROR_DISK_FULL);
+  return false;
+}
+
 struct OpenRequest {
   DWORD access;
   DWORD share;
@@ -141,7 +158,7 @@ bool FileStream::Write(const void* source, uint32_t length, uint32_t* count) {
   const HANDLE handle = FileHandleOf(*this);
   if (handle == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  if (!WriteFile(handle, source, length, &written, nullptr)) return false;
+  if (!WriteLimited(handle, source, length, &written)) return false;
   if (count) *count = written;
   return true;
 }
@@ -252,3 +269,5 @@ bool FileStream::Close() {
   growth = nullptr;
   return wasOpen;
 }
+
+void SetFileWriteLimit(int64_t limit) { g_writeLimit = limit < 0 ? -1 : limit; }

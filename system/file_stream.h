@@ -105,3 +105,9 @@ struct FileStream {
   bool IsOpen() const { return handleRecord != nullptr || memory != nullptr; }
 };
 static_assert(std::is_standard_layout<FileStream>::value, "the engine receives streams by address");
+
+// Makes file writes fail as on a full disk once limit more bytes have been written by this
+// process's streams: a write that does not fit writes the part that fits and fails with
+// ERROR_DISK_FULL. A negative limit (the default) writes without limit. For tests of what a full
+// disk leaves behind; set it while no other thread writes.
+void SetFileWriteLimit(int64_t limit);

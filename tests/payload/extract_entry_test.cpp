@@ -9,6 +9,7 @@
 #include "installer/path_variables.h"
 #include "installer/payload.h"
 #include "payload/payload_test_support.h"
+#include "system/file_stream.h"
 #include "system/scratch_directory.h"
 
 namespace {
@@ -116,4 +117,37 @@ TEST_F(ExtractEntry, DestinationThatIsADirectoryFails) {
   ASSERT_TRUE(CreateDirectoryW(scratch_.At(L"taken").c_str(), nullptr));
   EXPECT_FALSE(ExtractEntryToFile(Wide(scratch_.At(L"taken")), u"files/readme.txt", log_));
   EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(ExtractEntry, AWriteCutShortByAFullDiskLeavesNoFile) {
+  // The entry is 9 bytes; a disk with room for fewer fails the write part way.
+  struct Case {
+    const char* what;
+    int64_t room;
+    bool existed;
+    bool written;
+  } cases[] = {
+      {"no room, new file", 0, false, false},
+      {"room for part, new file", 4, false, false},
+      {"room for part, replacing a file", 4, true, false},
+      {"room for exactly the entry", 9, true, true},
+  };
+  const std::wstring target = scratch_.At(L"full\\readme.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.existed) ASSERT_TRUE(WriteWholeFile(target, "an older content"));
+    SetFileWriteLimit(c.room);
+    const bool result =
+        ExtractEntryToFile(WideString(u"$(instdir)\\full\\readme.txt"), u"files/readme.txt", log_);
+    SetFileWriteLimit(-1);
+    EXPECT_EQ(result, c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadWholeFile(target), "read me\r\n");
+    } else {
+      EXPECT_FALSE(Exists(target)) << "a cut file would look installed";
+    }
+    EXPECT_TRUE(Exists(scratch_.At(L"full")));
+  }
+  const std::vector<std::wstring> expected = {scratch_.At(L"full")};
+  EXPECT_EQ(Recorded(), expected) << "the directory made for the file stays recorded";
 }
