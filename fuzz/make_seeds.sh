@@ -11,7 +11,7 @@ pack="$build/fuzz_seed_pack"
 fixtures="$top/tests/fixtures"
 rm -rf "$out"
 for t in payload_trailer path_expansion format_engine string_format unpack_arguments plan_text \
-         payload_archive xml_document plan_generation; do
+         payload_archive xml_document plan_generation package_executor; do
   mkdir -p "$out/$t"
 done
 
@@ -31,6 +31,7 @@ while IFS= read -r doc; do
   n=$((n + 1))
   cp "$doc" "$out/xml_document/doc$n"
   if grep -qs UninstallLog "$doc"; then cp "$doc" "$out/plan_generation/log$n"; fi
+  if grep -qs InstallerConfig "$doc"; then cp "$doc" "$out/package_executor/config$n"; fi
 done < <(find "$fixtures" "$top/demo" -type f \( -name index -o -name '*.xml' -o -name '*.oml' \) | sort)
 
 # Removal plans: UTF-16 little-endian behind FF FE.
@@ -66,3 +67,32 @@ printf '\011\000\000\001abc\000%%08X%%n' > "$out/string_format/shared"
 printf 'AWBI\nhello\nworld\nfalse\n-12' > "$out/unpack_arguments/texts"
 printf '3Iu\n[1,2,3\n0x10' > "$out/unpack_arguments/list"
 printf 'MTd\n01234567-89AB-CDEF-0123-456789ABCDEF\nLEFT\n1.5e3' > "$out/unpack_arguments/guid"
+
+# A configuration with every kind of action, an include cycle and sub-packages.
+cat > "$out/package_executor/every_kind" <<'XML'
+<InstallerConfig>
+  <package name="engine" ID="E" include_in_all="false" ixa_model="private" ixa_dir="$(instdir)\orrery">
+    <include package="P"/>
+    <file source="ixa" dest="$(instdir)/orrery/ixa.dll" ixareg="true" shared="true"/>
+  </package>
+  <package name="player" friendly_name="The player" ID="P">
+    <include package="engine"/>
+    <delete dest="$(instdir)\old.txt"/>
+    <mkdir dest="$(instdir)\Skins" confirm="true"/>
+    <runprocess application="$(instdir)\probe.exe" options="/q" wait="true" error="It failed."/>
+    <file source="player.bin" dest="$(instdir)/bin/player.bin"/>
+    <file source="shared.dll" dest="$(programfilesdir)\Common\shared.dll" shared="true"/>
+    <font source="f.ttf" dest="$(fontsdir)\f.ttf" description="A font"/>
+    <link path="$(startmenudir)\Auralis2\Player.lnk" target="$(instdir)\bin\player.exe" description="Player" workingdir="$(instdir)"/>
+    <regentry root="HKCU" dest="Software\Auralis" key="Volume" value="$(instdir)"/>
+    <regentry root="HKEY_LOCAL_MACHINE" dest="Software\Orrery\Shared" key="" value="1" shared="true"/>
+    <registerextension ext=".aur" type="Auralis.File" command="&quot;$(instdir)\bin\player.exe&quot; &quot;%1&quot;" description="Auralis file" icon="$(instdir)\bin\player.exe,0" action="play" action_text="Play">
+      <ddeexec format="[open(&quot;%1&quot;)]" application="Auralis"/>
+    </registerextension>
+    <subpackage ID="skins" name="Skins">
+      <file source="skin.oml" dest="$(instdir)\Skins\default\skin.oml"/>
+      <subpackage ID="nested"><regentry root="HKCU" dest="Software\Auralis\Skins" key="Default" value="default"/></subpackage>
+    </subpackage>
+  </package>
+</InstallerConfig>
+XML

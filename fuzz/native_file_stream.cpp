@@ -1,18 +1,119 @@
 // A native FileStream for the fuzzing build: the memory mode behaves as system/file_stream.cpp
-// does, and every file operation fails (no file is ever opened), so parsers that read through a
-// stream run without Win32.
+// does, and the file mode works over the in-memory files of memory_files.h: an opened file is
+// copied into a block of its own, read and written as memory, and written back when it is closed
+// after a write. Sharing and locking are not modelled.
 #include "system/file_stream.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 
-bool FileStream::Open(const WideString&, uint8_t) {
-  Close();
-  return false;
+#include "memory_files.h"
+
+namespace {
+
+// The record behind handleRecord of an open file.
+struct NativeFile {
+  SharedHandle handle;
+  bool written;
+};
+
+std::map<std::u16string, std::string>& Files() {
+  static std::map<std::u16string, std::string> files;
+  return files;
 }
 
-bool FileStream::Open(const NarrowString&, uint8_t) {
+int64_t g_writeLimit = -1;
+
+std::u16string Key(const WideString& path) {
+  std::u16string key;
+  for (uint32_t i = 0; i < path.Length(); ++i) {
+    const char16_t c = path.Data()[i];
+    key += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  }
+  return key;
+}
+
+bool GrowBlock(uint8_t** block, uint32_t, uint32_t required) {
+  uint8_t* grown = static_cast<uint8_t*>(std::realloc(*block, required));
+  if (!grown) return false;
+  *block = grown;
+  return true;
+}
+
+NativeFile* FileOf(const FileStream& stream) {
+  return reinterpret_cast<NativeFile*>(stream.handleRecord);
+}
+
+}  // namespace
+
+bool MemoryFileExists(const WideString& path) { return Files().count(Key(path)) != 0; }
+
+bool MemoryFileContent(const WideString& path, std::string* content) {
+  const auto found = Files().find(Key(path));
+  if (found == Files().end()) return false;
+  *content = found->second;
+  return true;
+}
+
+bool MoveMemoryFile(const WideString& from, const WideString& to) {
+  const auto found = Files().find(Key(from));
+  if (found == Files().end()) return false;
+  std::string content = std::move(found->second);
+  Files().erase(found);
+  Files()[Key(to)] = std::move(content);
+  return true;
+}
+
+bool RemoveMemoryFile(const WideString& path) { return Files().erase(Key(path)) != 0; }
+
+std::vector<std::pair<WideString, std::string>> MemoryFileList() {
+  std::vector<std::pair<WideString, std::string>> list;
+  for (const auto& file : Files()) {
+    WideString path;
+    path.Assign(file.first.c_str(), static_cast<int>(file.first.size()));
+    list.emplace_back(path, file.second);
+  }
+  return list;
+}
+
+void ClearMemoryFiles() {
+  Files().clear();
+  g_writeLimit = -1;
+}
+
+void SetFileWriteLimit(int64_t limit) { g_writeLimit = limit < 0 ? -1 : limit; }
+
+bool FileStream::Open(const WideString& name, uint8_t mode) {
   Close();
-  return false;
+  if (name.Length() == 0) return false;
+  const std::u16string key = Key(name);
+  auto found = Files().find(key);
+  const uint8_t disposition = mode & kStreamDispositionMask;
+  if (found != Files().end() && disposition == kStreamCreateNew) return false;
+  if (found == Files().end()) {
+    if (disposition == kStreamOpenExisting) return false;
+    found = Files().emplace(key, std::string()).first;
+  } else if (disposition == kStreamCreateAlways) {
+    found->second.clear();
+  }
+  const std::string& content = found->second;
+  memory = static_cast<uint8_t*>(std::malloc(content.size() ? content.size() : 1));
+  if (!memory) return false;
+  std::memcpy(memory, content.data(), content.size());
+  size = static_cast<uint32_t>(content.size());
+  position = 0;
+  readOnly = (mode & kStreamWrite) ? 0 : 1;
+  growth = GrowBlock;
+  handleRecord = &(new NativeFile{{1, nullptr}, false})->handle;
+  path = name;
+  return true;
+}
+
+bool FileStream::Open(const NarrowString& name, uint8_t mode) {
+  WideString wide;
+  if (!name.IsNull()) wide.AssignConverting(name.Data(), static_cast<int>(name.Length()));
+  return Open(wide, mode);
 }
 
 bool FileStream::OpenMemory(uint8_t* block, uint32_t length, bool writable, const WideChar* name,
@@ -30,7 +131,8 @@ bool FileStream::OpenMemory(uint8_t* block, uint32_t length, bool writable, cons
 void FileStream::ShareFrom(const FileStream& other) {
   if (&other == this) return;
   Close();
-  if (!other.IsOpen()) return;
+  // A file-mode block belongs to its stream alone.
+  if (!other.IsOpen() || other.handleRecord) return;
   memory = other.memory;
   size = other.size;
   position = other.position;
@@ -49,6 +151,17 @@ bool FileStream::Read(void* destination, uint32_t length, uint32_t* count) {
 
 bool FileStream::Write(const void* source, uint32_t length, uint32_t* count) {
   if (!memory || readOnly || length == 0 || position > size) return false;
+  bool cut = false;
+  if (handleRecord) {
+    // A file write under a write limit writes the part that fits and fails, as a full disk does.
+    FileOf(*this)->written = true;
+    if (g_writeLimit >= 0 && length > g_writeLimit) {
+      length = static_cast<uint32_t>(g_writeLimit);
+      cut = true;
+    }
+    if (g_writeLimit >= 0) g_writeLimit -= length;
+    if (length == 0) return false;
+  }
   uint32_t n = length;
   if (growth) {
     if (length > UINT32_MAX - position) return false;
@@ -63,6 +176,7 @@ bool FileStream::Write(const void* source, uint32_t length, uint32_t* count) {
   }
   std::memcpy(memory + position, source, n);
   position += n;
+  if (cut) return false;
   if (count) *count = n;
   return true;
 }
@@ -100,6 +214,11 @@ bool FileStream::Flush() { return memory != nullptr; }
 
 bool FileStream::Close() {
   const bool wasOpen = IsOpen();
+  if (NativeFile* file = FileOf(*this)) {
+    if (file->written) Files()[Key(path)] = std::string(reinterpret_cast<char*>(memory), size);
+    std::free(memory);
+    delete file;
+  }
   handleRecord = nullptr;
   memory = nullptr;
   image = nullptr;

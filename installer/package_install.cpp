@@ -36,15 +36,19 @@ void InstallSelection(const NarrowString& packageId, const NarrowStringList& sub
 void InstallAll(ProgressCallback progress) {
   InstallConfig config;
   if (!LoadInstallConfig(&config)) return;
+  InstallAllPackages(config.root, progress);
+  ReleaseInstallConfig(&config);
+}
+
+void InstallAllPackages(IXmlElement* root, ProgressCallback progress) {
   NarrowStringList all;
   all.Add(NarrowString("All"));
-  const int32_t count = config.root->CountChildren("package");
+  const int32_t count = root->CountChildren("package");
   for (int32_t i = 0; i < count; ++i) {
-    IXmlElement* package = config.root->GetChild("package", i);
+    IXmlElement* package = root->GetChild("package", i);
     if (!package) continue;
     if (package->GetBooleanAttribute("include_in_all", true))
-      ExecuteTopLevel(config.root, package, i, all, progress);
+      ExecuteTopLevel(root, package, i, all, progress);
     package->Release();
   }
-  ReleaseInstallConfig(&config);
 }

@@ -17,3 +17,5 @@ void InstallSelection(const NarrowString& packageId, const NarrowStringList& sub
 // "include_in_all" is true (the default) as a top-level package with all its sub-packages,
 // setting ComponentDirectory() for each. No result.
 void InstallAll(ProgressCallback progress);
+// The same over a configuration already loaded ("InstallerConfig", borrowed).
+void InstallAllPackages(IXmlElement* root, ProgressCallback progress);

@@ -1,0 +1,142 @@
+// The package executor over a fuzzed install configuration, as "install all" runs it: every
+// top-level package meant for it with its includes, kinds and sub-packages, the uninstall log opened, saved
+// after the registry changes and at the end, all in memory. The machine is replaced by recording
+// stand-ins and sometimes runs out of disk space. Afterwards the log must load and hold every
+// package, no payload file may be left cut, and the plan writer's and the plan walks read the
+// log that the install wrote.
+#include <string>
+
+#include "fuzz_input.h"
+#include "memory_files.h"
+#include "recording_install_effects.h"
+#include "recording_plan_effects.h"
+#include "installer/component_directory.h"
+#include "installer/package_install.h"
+#include "installer/path_variables.h"
+#include "installer/uninstall_log.h"
+#include "system/file_stream.h"
+#include "system/uninstall_log_path.h"
+#include "uninstall/plan_generation.h"
+#include "uninstall/tokenize.h"
+#include "xml_load.h"
+
+namespace {
+
+bool g_progressInRange = true;
+
+void Progress(double value) {
+  if (!(value >= 0.0 && value <= 1.0)) g_progressInRange = false;
+}
+
+bool ConfirmAll(void*, const WideString&) { return true; }
+
+void SetVariables() {
+  ClearPathVariables();
+  SetPathVariable(NarrowString("instdir"), NarrowString("C:\\Program Files\\Auralis2"));
+  SetPathVariable(NarrowString("programfilesdir"), NarrowString("C:\\Program Files"));
+  SetPathVariable(NarrowString("startmenudir"), NarrowString("C:\\WINDOWS\\Start Menu\\Programs"));
+  SetPathVariable(NarrowString("desktopdir"), NarrowString("C:\\WINDOWS\\Desktop"));
+  SetPathVariable(NarrowString("fontsdir"), NarrowString("C:\\WINDOWS\\Fonts"));
+  SetPathVariable(NarrowString("appdatadir"), NarrowString("C:\\WINDOWS\\Application Data"));
+}
+
+uint32_t Salt(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
+// Every payload file on the memory disk holds a whole entry (its first byte is its length);
+// the log and its temporary file are the only others.
+void CheckNoCutFiles() {
+  const WideString log = UninstallLogPath();
+  const WideString temporary = UninstallLogTemporaryPath(log);
+  for (const auto& file : MemoryFileList()) {
+    if (Compare(file.first.Data(), log.Data(), false) == 0 ||
+        Compare(file.first.Data(), temporary.Data(), false) == 0)
+      continue;
+    FuzzCheck(!file.second.empty() && static_cast<uint8_t>(file.second[0]) == file.second.size());
+  }
+}
+
+// Reads the saved log back and runs the plan writer over every package it holds, then the plan
+// walk over the plan.
+void CheckSavedLog(const StringList& installedIds) {
+  std::string saved;
+  if (!MemoryFileContent(UninstallLogPath(), &saved)) return;
+  int32_t loaded = -1;
+  IXmlDocument* document =
+      LoadFuzzDocument(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), &loaded);
+  FuzzCheck(loaded == 0);
+  IXmlElement* root = document->GetRoot();
+  IXmlElement* top = FirstChild(root, "UninstallLog");
+  IXmlElement* packages = FirstChild(top, "packages");
+  IXmlElement* files = FirstChild(top, "files");
+  FuzzCheck(packages && files);
+  for (const WideString& id : installedIds) {
+    IXmlElement* record = packages->FindChild("package", "ID", id.Data(), kXmlMatchExact, 0);
+    FuzzCheck(record != nullptr);
+    record->Release();
+  }
+  const PlanWalkEffects confirm = {nullptr, ConfirmAll};
+  PlanDraft draft;
+  WalkSelectedPackages(packages, files, installedIds, confirm, &draft);
+  StringList tokens;
+  TokenizeText(draft.text.Data(), u" \n\r", u"\"", &tokens);
+  PlanRecorder recorder;
+  PlanOutcome outcome;
+  RunPlanCommands(tokens, RecordingPlanEffects(&recorder), &outcome);
+  files->Release();
+  packages->Release();
+  top->Release();
+  root->Release();
+  document->Release();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0x40000) return 0;
+  int32_t loaded = 0;
+  IXmlDocument* configuration = LoadFuzzDocument(data, size, &loaded);
+  IXmlElement* document = configuration->GetRoot();
+  IXmlElement* root = FirstChild(document, "InstallerConfig");
+  if (root) {
+    ClearMemoryFiles();
+    InstallRecorder recorder;
+    recorder.salt = Salt(data, size);
+    // One input in four installs onto a disk that fills up part way.
+    recorder.faults = recorder.salt % 4 == 0;
+    if (recorder.faults) SetFileWriteLimit((recorder.salt >> 8) % 4096);
+    UseInstallRecorder(&recorder);
+    SetVariables();
+    g_progressInRange = true;
+
+    // Package counts are kept small: each top-level package loads and saves the whole log.
+    const int32_t count = root->CountChildren("package");
+    if (count <= 16) InstallAllPackages(root, Progress);
+    // With room on the disk every installed package's record is in the saved log.
+    StringList installedIds;
+    for (int32_t i = 0; i < count && count <= 16 && !recorder.faults; ++i) {
+      IXmlElement* package = root->GetChild("package", i);
+      if (!package) continue;
+      WideString id;
+      if (package->GetBooleanAttribute("include_in_all", true) && package->GetAttribute("ID", &id))
+        installedIds.Add(id);
+      package->Release();
+    }
+    FuzzCheck(g_progressInRange);
+    SetFileWriteLimit(-1);
+    CheckNoCutFiles();
+    if (!recorder.faults) CheckSavedLog(installedIds);
+
+    SetComponentDirectory(nullptr);
+    ClearPathVariables();
+    UseInstallRecorder(nullptr);
+    ClearMemoryFiles();
+  }
+  if (root) root->Release();
+  if (document) document->Release();
+  configuration->Release();
+  return 0;
+}
