@@ -1,5 +1,5 @@
-// A native FileStream for the fuzzing build: the memory mode behaves as system/file_stream.cpp
-// does, and the file mode works over the in-memory files of memory_files.h: an opened file is
+// A native FileStream for the fuzzing build: the memory mode is the programs' own
+// (system/memory_stream.cpp), and the file mode works over the in-memory files of memory_files.h: an opened file is
 // copied into a block of its own, read and written as memory, and written back when it is closed
 // after a write. Sharing and locking are not modelled.
 #include "system/file_stream.h"
@@ -9,6 +9,7 @@
 #include <map>
 
 #include "memory_files.h"
+#include "system/memory_stream.h"
 
 namespace {
 
@@ -141,55 +142,27 @@ void FileStream::ShareFrom(const FileStream& other) {
 }
 
 bool FileStream::Read(void* destination, uint32_t length, uint32_t* count) {
-  if (!memory || position >= size || length == 0) return false;
-  const uint32_t n = length < size - position ? length : size - position;
-  std::memcpy(destination, memory + position, n);
-  position += n;
-  if (count) *count = n;
-  return true;
+  return memory && ReadMemoryBlock(this, destination, length, count);
 }
 
 bool FileStream::Write(const void* source, uint32_t length, uint32_t* count) {
-  if (!memory || readOnly || length == 0 || position > size) return false;
-  bool cut = false;
-  if (handleRecord) {
-    // A file write under a write limit writes the part that fits and fails, as a full disk does.
-    FileOf(*this)->written = true;
-    if (g_writeLimit >= 0 && length > g_writeLimit) {
-      length = static_cast<uint32_t>(g_writeLimit);
-      cut = true;
-    }
+  if (!memory) return false;
+  if (!handleRecord || readOnly || length == 0) return WriteMemoryBlock(this, source, length, count);
+  // A file write under a write limit writes the part that fits and fails, as a full disk does.
+  FileOf(*this)->written = true;
+  if (g_writeLimit < 0 || length <= g_writeLimit) {
+    if (!WriteMemoryBlock(this, source, length, count)) return false;
     if (g_writeLimit >= 0) g_writeLimit -= length;
-    if (length == 0) return false;
+    return true;
   }
-  uint32_t n = length;
-  if (growth) {
-    if (length > UINT32_MAX - position) return false;
-    const uint32_t required = position + length;
-    if (required > size) {
-      if (!growth(&memory, size, required)) return false;
-      size = required;
-    }
-  } else {
-    if (position == size) return false;
-    if (n > size - position) n = size - position;
-  }
-  std::memcpy(memory + position, source, n);
-  position += n;
-  if (cut) return false;
-  if (count) *count = n;
-  return true;
+  const uint32_t fits = static_cast<uint32_t>(g_writeLimit);
+  g_writeLimit = 0;
+  if (fits != 0) WriteMemoryBlock(this, source, fits, nullptr);
+  return false;
 }
 
 int32_t FileStream::Seek(int32_t offset, int origin) {
-  if (!memory) return -1;
-  switch (origin) {
-    case kSeekStart: position = static_cast<uint32_t>(offset); break;
-    case kSeekCurrent: position += static_cast<uint32_t>(offset); break;
-    case kSeekEnd: position = size + static_cast<uint32_t>(offset); break;
-    default: position = 0; break;
-  }
-  return static_cast<int32_t>(position);
+  return memory ? SeekMemoryBlock(this, offset, origin) : -1;
 }
 
 uint32_t FileStream::Remaining() { return memory && position < size ? size - position : 0; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "system/file_system_calls.h"
+#include "system/memory_stream.h"
 
 namespace {
 
@@ -117,14 +118,7 @@ void FileStream::ShareFrom(const FileStream& other) {
 }
 
 bool FileStream::Read(void* destination, uint32_t length, uint32_t* count) {
-  if (memory) {
-    if (position >= size || length == 0) return false;
-    const uint32_t n = length < size - position ? length : size - position;
-    std::memcpy(destination, memory + position, n);
-    position += n;
-    if (count) *count = n;
-    return true;
-  }
+  if (memory) return ReadMemoryBlock(this, destination, length, count);
   const HANDLE handle = FileHandleOf(*this);
   if (handle == INVALID_HANDLE_VALUE) return false;
   DWORD got = 0;
@@ -134,27 +128,7 @@ bool FileStream::Read(void* destination, uint32_t length, uint32_t* count) {
 }
 
 bool FileStream::Write(const void* source, uint32_t length, uint32_t* count) {
-  if (memory) {
-    // A read-only block (the payload inside the module image) is never written.
-    if (readOnly || length == 0 || position > size) return false;
-    uint32_t n = length;
-    if (growth) {
-      // Appending exactly at the end is what the growth function is for.
-      if (length > UINT32_MAX - position) return false;
-      const uint32_t required = position + length;
-      if (required > size) {
-        if (!growth(&memory, size, required)) return false;
-        size = required;
-      }
-    } else {
-      if (position == size) return false;
-      if (n > size - position) n = size - position;
-    }
-    std::memcpy(memory + position, source, n);
-    position += n;
-    if (count) *count = n;
-    return true;
-  }
+  if (memory) return WriteMemoryBlock(this, source, length, count);
   const HANDLE handle = FileHandleOf(*this);
   if (handle == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
@@ -164,15 +138,7 @@ bool FileStream::Write(const void* source, uint32_t length, uint32_t* count) {
 }
 
 int32_t FileStream::Seek(int32_t offset, int origin) {
-  if (memory) {
-    switch (origin) {
-      case kSeekStart: position = static_cast<uint32_t>(offset); break;
-      case kSeekCurrent: position += static_cast<uint32_t>(offset); break;
-      case kSeekEnd: position = size + static_cast<uint32_t>(offset); break;
-      default: position = 0; break;
-    }
-    return static_cast<int32_t>(position);
-  }
+  if (memory) return SeekMemoryBlock(this, offset, origin);
   const HANDLE handle = FileHandleOf(*this);
   if (handle == INVALID_HANDLE_VALUE) return -1;
   DWORD method;
