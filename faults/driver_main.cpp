@@ -20,6 +20,7 @@ int RunUninstallKills(const std::wstring& work, const std::wstring& figures, uns
                       unsigned seed);
 int RunDiskFull(const std::wstring& work, const std::wstring& figures, const std::wstring& drive,
                 unsigned bigBytes);
+int RunFilesInUse(const std::wstring& work, const std::wstring& figures);
 
 namespace {
 
@@ -28,7 +29,8 @@ const char kUsage[] =
     "       fault_driver plans UNINSTALLER WORK FIGURES RANDOM_CASES\n"
     "       fault_driver installkills WORK FIGURES KILLS FOLLOWUP_EVERY SEED\n"
     "       fault_driver uninstallkills WORK FIGURES KILLS SEED\n"
-    "       fault_driver diskfull WORK FIGURES DRIVE BIG_BYTES\n";
+    "       fault_driver diskfull WORK FIGURES DRIVE BIG_BYTES\n"
+    "       fault_driver inuse WORK FIGURES\n";
 
 unsigned Number(const std::wstring& text) {
   return static_cast<unsigned>(std::wcstoul(text.c_str(), nullptr, 10));
@@ -51,6 +53,7 @@ int main() {
     return RunUninstallKills(args[2], args[3], Number(args[4]), Number(args[5]));
   if (what == L"diskfull" && args.size() == 6)
     return RunDiskFull(args[2], args[3], args[4], Number(args[5]));
+  if (what == L"inuse" && args.size() == 4) return RunFilesInUse(args[2], args[3]);
   Note(kUsage);
   return 2;
 }

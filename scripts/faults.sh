@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fault injection under Wine and Xvfb (make faults): damaged installers, malformed plans, the
-# installer and the uninstaller ended at random moments, and a full disk. Every run is bounded
-# in time. Figures go to $WORK/summary.tsv (name<TAB>value), details to $WORK/faults.log.
+# installer and the uninstaller ended at random moments, a full disk, and files in use or
+# read-only at install and at uninstall. Every run is bounded in time. Figures go to
+# $WORK/summary.tsv (name<TAB>value), details to $WORK/faults.log.
 # Variables: BIN_DIR (the programs, default build/bin), MKINSTALLER (native packer), WORK
 # (scratch and results, default build/faults), KILLS, FOLLOWUP_EVERY, UNINSTALL_KILLS,
 # RANDOM_PLANS, SEED, ONLY (names of the runs to do, default all).
@@ -83,9 +84,13 @@ if [[ " ${ONLY:-diskfull} " == *" diskfull "* ]] && [ "$(id -u)" = 0 ] && mount 
   run diskfull 300 diskfull "$(winpath "$WORK/diskfull")" "$(winpath "$FIGURES")" S 16777216
   rm -f "$WINEPREFIX/dosdevices/s:"
   umount "$SMALL" || true
-else
+elif [[ " ${ONLY:-diskfull} " == *" diskfull "* ]]; then
   echo "== diskfull skipped: no size-limited file system can be mounted here" | tee -a "$LOG"
 fi
+
+# 6. Files held open by another process and read-only files, at install and at uninstall, under
+# both families.
+run inuse 300 inuse "$(winpath "$WORK/inuse")" "$(winpath "$FIGURES")"
 
 cp "$FIGURES" "$WORK/summary.tsv" 2>/dev/null || : >"$WORK/summary.tsv"
 echo "faults: figures in $WORK/summary.tsv, details in $LOG"
