@@ -177,7 +177,7 @@ void ShowFileTypeFailure(const NarrowString& detail) { Record("filetype-box", By
 
 // Answers as the registry service does for the log: an unknown root fails, and the first write
 // of a value by a package is recorded there (and shared when asked), with "created" and
-// "newvalue" picked from the answer.
+// "newvalue" picked from the answer, and the log is saved.
 int32_t WriteRegistryValue(RegistryRequest* request) {
   RegistryEntryName name{RegistryRoot::kCurrentUser, request->rootName, request->keyPath,
                          request->valueName};
@@ -203,6 +203,7 @@ int32_t WriteRegistryValue(RegistryRequest* request) {
       } else if (request->sharedList) {
         AppendSharedRegistryEntry(request->sharedList, name, created, newValue);
       }
+      if (request->saveLog.save) request->saveLog.save(request->saveLog.context);
     }
   }
   request->message.Assign("Success.");

@@ -22,6 +22,21 @@ NarrowString Expanded(IXmlElement* element, const NarrowChar* attribute) {
   return expanded;
 }
 
+// A registry change the log does not hold would be left behind for good by a process ended
+// later in the package (the next install would take the value for an original and back it up),
+// so the registry service has the log saved with a first write's records before it changes
+// anything.
+void SaveLog(void* log) { CheckpointUninstallLog(static_cast<UninstallLog*>(log)); }
+
+LogSaveCall SaveCallOf(const ExecutionContext& context) {
+  LogSaveCall call;
+  if (context.log && context.packageRecord) {
+    call.save = SaveLog;
+    call.context = context.log;
+  }
+  return call;
+}
+
 void WriteEntry(const ExecutionContext& context, IXmlElement* element) {
   RegistryRequest request;
   request.rootName = AsWritten(element, "root");
@@ -33,6 +48,7 @@ void WriteEntry(const ExecutionContext& context, IXmlElement* element) {
   NarrowString value;
   if (!text.IsNull() && ExpandPath(&value, text.Data())) request.data = value.Data();
   request.packageRecord = context.packageRecord;
+  request.saveLog = SaveCallOf(context);
   if (element->GetBooleanAttribute("shared", false)) request.sharedList = context.sharedList;
   if (WriteRegistryValue(&request) != 0) ShowRegistryEntryFailure(request.message);
 }
@@ -57,31 +73,21 @@ void RegisterExtension(const ExecutionContext& context, IXmlElement* element) {
     request.dde = &dde;
   }
   request.packageRecord = context.packageRecord;
+  request.saveLog = SaveCallOf(context);
   if (!RegisterFileType(&request)) ShowFileTypeFailure(request.errorMessage);
-}
-
-// A registry change the log does not hold would be left behind for good by a process ended
-// later in the package (the next install would take the value for an original and back it up),
-// so the log is saved after each one.
-void SaveRecorded(const ExecutionContext& context) {
-  if (context.log && context.packageRecord) CheckpointUninstallLog(context.log);
 }
 
 }  // namespace
 
 void RunRegistryEntryActions(const ExecutionContext& context) {
   ForEachAction(context.package, "regentry", [&context](IXmlElement* element, int32_t, int32_t) {
-    if (!element) return;
-    WriteEntry(context, element);
-    SaveRecorded(context);
+    if (element) WriteEntry(context, element);
   });
 }
 
 void RunRegisterExtensionActions(const ExecutionContext& context) {
   ForEachAction(context.package, "registerextension",
                 [&context](IXmlElement* element, int32_t, int32_t) {
-                  if (!element) return;
-                  RegisterExtension(context, element);
-                  SaveRecorded(context);
+                  if (element) RegisterExtension(context, element);
                 });
 }

@@ -36,6 +36,7 @@ void Begin(RegistryRequest* write, const FileTypeRequest& request, const NarrowS
   ResetRegistryRequest(write);
   write->rootName.Assign("HKEY_CLASSES_ROOT");
   write->packageRecord = request.packageRecord;
+  write->saveLog = request.saveLog;
   write->keyPath = keyPath;
 }
 
@@ -75,6 +76,7 @@ void ResetFileTypeRequest(FileTypeRequest* request) {
   request->errorMessage.Release();
   request->dde = nullptr;
   request->packageRecord = nullptr;
+  request->saveLog = LogSaveCall();
 }
 
 FileTypeCalls SystemFileTypeCalls() { return {&WriteRegistryValue, &NotifyShell}; }

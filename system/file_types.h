@@ -28,6 +28,7 @@ struct FileTypeRequest {
   NarrowString errorMessage; // output: what failed
   const DdeExecData* dde = nullptr;      // optional; not owned
   IXmlElement* packageRecord = nullptr;  // optional: the package's element of the log
+  LogSaveCall saveLog;                   // optional: given to every write (see RegistryRequest)
 };
 
 // Releases the texts and clears the pointers.

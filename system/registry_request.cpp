@@ -11,4 +11,5 @@ void ResetRegistryRequest(RegistryRequest* request) {
   request->packageRecord = nullptr;
   request->sharedList = nullptr;
   request->keyHandleOut = nullptr;
+  request->saveLog = LogSaveCall();
 }

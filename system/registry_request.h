@@ -13,6 +13,14 @@ enum : uint32_t {
   kRegistryBinary = 3,  // REG_BINARY
 };
 
+// Saves the uninstall log; the registry service calls it once a first write's records are in
+// the log and before anything in the registry changes, so that a process ended during the write
+// leaves records of a change on disk, never a change without its records.
+struct LogSaveCall {
+  void (*save)(void* context) = nullptr;  // null: nothing is saved early
+  void* context = nullptr;
+};
+
 struct RegistryRequest {
   NarrowString rootName;   // a name of the root table ("HKEY_CURRENT_USER", "HKCU", ...)
   NarrowString keyPath;    // the key below the root; the log calls it "dest"
@@ -25,6 +33,7 @@ struct RegistryRequest {
   IXmlElement* packageRecord = nullptr;    // optional: the package's element of the log
   IXmlElement* sharedList = nullptr;       // optional: the log's "files" element
   void** keyHandleOut = nullptr;  // optional: receives the open key (CloseRegistryHandle)
+  LogSaveCall saveLog;            // optional: saves the log holding packageRecord
 };
 
 // Releases the names and the message and restores the defaults of a new request, so that one

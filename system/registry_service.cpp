@@ -45,6 +45,76 @@ int32_t WriteData(RegistryKey* key, const RegistryRequest& request) {
 
 }  // namespace
 
+namespace {
+
+// The records a package's first write of a value adds: its own record and the shared entry,
+// appended or counted up. Written before the registry changes, so that the saved log covers the
+// change whenever the process ends; taken back when the write fails.
+class FirstWriteRecords {
+ public:
+  FirstWriteRecords(RegistryRequest* request, const RegistryEntryName& name, IXmlElement* shared)
+      : request_(request), name_(name), shared_(shared) {}
+
+  void Add(bool created, bool newValue) {
+    AppendRegistryRecord(request_->packageRecord, name_, created, newValue);
+    if (shared_) {
+      countBefore_ = WideString();
+      shared_->GetAttribute("RefCount", &countBefore_);
+      IncreaseRegistryRefCount(shared_);
+    } else if (request_->sharedList) {
+      AppendSharedRegistryEntry(request_->sharedList, name_, created, newValue);
+    }
+  }
+
+  void TakeBack() {
+    RemoveFirst(request_->packageRecord);
+    if (shared_) {
+      if (countBefore_.IsNull())
+        shared_->RemoveAttribute("RefCount");
+      else
+        shared_->SetAttribute("RefCount", countBefore_.Data());
+    } else if (request_->sharedList) {
+      RemoveFirst(request_->sharedList);
+    }
+  }
+
+ private:
+  // No record of the name was there before Add, so the first one found is Add's.
+  void RemoveFirst(IXmlElement* list) {
+    const HeldElement added(FindRegistryEntry(list, name_));
+    if (added.get()) list->RemoveChild(added.get());
+  }
+
+  RegistryRequest* request_;
+  const RegistryEntryName& name_;
+  IXmlElement* shared_;
+  WideString countBefore_;
+};
+
+// What creating the key and writing the value will do, found out before either is done: whether
+// the key is created and whether a named value is new. False when the key's state cannot be
+// read (then the records are written after the change, as they are found).
+bool PredictWrite(const RegistryRequest& request, RegistryRoot root, bool* created,
+                  bool* newValue) {
+  RegistryKey key;
+  const int32_t opened = key.Open(root, request.keyPath);
+  if (opened != ERROR_SUCCESS && opened != ERROR_FILE_NOT_FOUND) return false;
+  *created = opened == ERROR_FILE_NOT_FOUND;
+  *newValue = false;
+  if (request.data && request.valueName.Length() != 0) {
+    if (*created) {
+      *newValue = true;
+    } else {
+      const int32_t found = key.FindValue(request.valueName);
+      if (found != ERROR_SUCCESS && found != ERROR_FILE_NOT_FOUND) return false;
+      *newValue = found == ERROR_FILE_NOT_FOUND;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t WriteRegistryValue(RegistryRequest* request) {
   RegistryEntryName name{RegistryRoot::kCurrentUser, request->rootName, request->keyPath,
                          request->valueName};
@@ -68,10 +138,23 @@ int32_t WriteRegistryValue(RegistryRequest* request) {
     if (status != ERROR_SUCCESS) return status;
   }
 
+  FirstWriteRecords records(request, name, shared.get());
+  bool predictedCreated = false;
+  bool predictedNewValue = false;
+  const bool recordedFirst =
+      record && PredictWrite(*request, name.root, &predictedCreated, &predictedNewValue);
+  if (recordedFirst) {
+    records.Add(predictedCreated, predictedNewValue);
+    if (request->saveLog.save) request->saveLog.save(request->saveLog.context);
+  }
+
   RegistryKey key;
   uint32_t disposition = 0;
   int32_t status = key.Create(name.root, request->keyPath, &disposition);
-  if (status != ERROR_SUCCESS) return Fail(request, "Error : Failed to create or open key.\n", status);
+  if (status != ERROR_SUCCESS) {
+    if (recordedFirst) records.TakeBack();
+    return Fail(request, "Error : Failed to create or open key.\n", status);
+  }
   if (request->dispositionOut) *request->dispositionOut = disposition;
   const bool created = disposition == kKeyCreated;
 
@@ -82,15 +165,18 @@ int32_t WriteRegistryValue(RegistryRequest* request) {
     if (record && request->valueName.Length() != 0)
       newValue = created || key.FindValue(request->valueName) == ERROR_FILE_NOT_FOUND;
     status = WriteData(&key, *request);
-    if (status != ERROR_SUCCESS) return Fail(request, "Error : Failed to set key value.\n", status);
+    if (status != ERROR_SUCCESS) {
+      if (recordedFirst) records.TakeBack();
+      return Fail(request, "Error : Failed to set key value.\n", status);
+    }
   }
 
-  if (record) {
-    AppendRegistryRecord(request->packageRecord, name, created, newValue);
-    if (shared.get())
-      IncreaseRegistryRefCount(shared.get());
-    else if (request->sharedList)
-      AppendSharedRegistryEntry(request->sharedList, name, created, newValue);
+  // Another program may have changed the key in between; the records say what happened.
+  if (recordedFirst && (created != predictedCreated || newValue != predictedNewValue)) {
+    records.TakeBack();
+    records.Add(created, newValue);
+  } else if (record && !recordedFirst) {
+    records.Add(created, newValue);
   }
   if (request->keyHandleOut) *request->keyHandleOut = key.Detach();
   request->message.Assign("Success.");

@@ -21,4 +21,9 @@ constexpr int32_t kUnknownRegistryRoot = 13;
 // value is written. A shared entry already in the shared list means another package wrote the
 // value first: no backup is made (the backup there holds the original), the package gets its
 // record and the entry's "RefCount" grows by one.
+//
+// The records of a first write are added before the key is created and the value written, and
+// request->saveLog (when set) is called then, so that the log on disk holds them before the
+// registry changes; a write that fails takes them back again. Only when the key's state cannot
+// be read beforehand are the records added after the write.
 int32_t WriteRegistryValue(RegistryRequest* request);

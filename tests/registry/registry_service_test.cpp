@@ -42,6 +42,29 @@ std::string Record(const std::string& path, const char* name, const char* create
   return r + "/>";
 }
 
+// What the log and the registry held when the service asked for the log to be saved.
+struct SaveProbe {
+  SaveProbe(const LogDocument* watched, const std::string& key, const char* value)
+      : log(watched), path(key), name(value) {}
+  const LogDocument* log;
+  std::string path;
+  const char* name;
+  int saves = 0;
+  std::string packageAtSave;
+  std::string filesAtSave;
+  bool keyAtSave = false;
+  StoredValue valueAtSave;
+};
+
+void ProbeSave(void* context) {
+  SaveProbe* probe = static_cast<SaveProbe*>(context);
+  ++probe->saves;
+  probe->packageAtSave = probe->log->Package();
+  probe->filesAtSave = probe->log->Files();
+  probe->keyAtSave = KeyExists(HKEY_CURRENT_USER, probe->path);
+  probe->valueAtSave = GetValue(HKEY_CURRENT_USER, probe->path, probe->name);
+}
+
 TEST(WriteRegistryValue, ValueInANewKeyIsCreatedAndLoggedWithoutBackup) {
   ScratchKey scratch;
   LogDocument log;
@@ -257,6 +280,9 @@ TEST(WriteRegistryValue, FailuresNameTheStepAndLogNothing) {
     void* handle = nullptr;
     Write write("HKCU", scratch.Narrow(c.below), c.name, "new", log.package(), log.files());
     write.request.keyHandleOut = &handle;
+    // Records saved ahead of a write that then fails are taken back.
+    SaveProbe probe(&log, scratch.Path(c.below), c.name);
+    write.request.saveLog = {ProbeSave, &probe};
     const int32_t code = write.Run();
     ASSERT_NE(code, 0) << c.what;
     EXPECT_EQ(Text(write.request.message),
@@ -267,6 +293,44 @@ TEST(WriteRegistryValue, FailuresNameTheStepAndLogNothing) {
     EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, scratch.Path(c.below)), c.keyAfterwards) << c.what;
   }
   EXPECT_EQ(GetValue(HKEY_CURRENT_USER, scratch.Path("Volatile"), "V").bytes, TextBytes("old"));
+}
+
+// A process ended in the middle of a write must leave the write's records on disk, so the log is
+// saved with them before the registry changes; a later write of the same value saves nothing.
+TEST(WriteRegistryValue, FirstWritesAreInTheSavedLogBeforeTheRegistryChanges) {
+  ScratchKey scratch;
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, scratch.Path("Old"), "Had", REG_SZ, TextBytes("x")));
+  struct Case {
+    const char* what;
+    const char* below;
+    const char* name;
+    const char* created;
+    bool newValue;
+    bool keyBefore;
+    bool valueBefore;
+  } cases[] = {
+      {"value in a new key", "New", "V", "true", true, false, false},
+      {"new value in an existing key", "Old", "Fresh", "false", true, true, false},
+      {"replaced value", "Old", "Had", "false", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogDocument log;
+    const std::string path = scratch.Path(c.below);
+    SaveProbe probe(&log, path, c.name);
+    for (const char* data : {"first", "second"}) {
+      Write write("HKCU", scratch.Narrow(c.below), c.name, data, log.package(), log.files());
+      write.request.saveLog = {ProbeSave, &probe};
+      ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+    }
+    EXPECT_EQ(probe.saves, 1);
+    EXPECT_EQ(probe.packageAtSave, Record(path, c.name, c.created, c.newValue));
+    EXPECT_NE(probe.filesAtSave, "") << "the shared entry is saved as well";
+    EXPECT_EQ(probe.keyAtSave, c.keyBefore);
+    EXPECT_EQ(probe.valueAtSave.present, c.valueBefore);
+    EXPECT_EQ(log.Package(), probe.packageAtSave) << "the records match what was done";
+    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, c.name).bytes, TextBytes("second"));
+  }
 }
 
 // Texts are stored with their terminator: 12 bytes for 5 characters on NT, 6 on 9x.
