@@ -20,9 +20,40 @@ const char* const kOrder[] = {"orrery", "player", "extras"};
 // One file of each package, written before that package's save.
 const wchar_t* const kFirstFile[] = {L"\\orrery\\ixa.dll", L"\\player.bin", L"\\extras.txt"};
 
-// Counts the records a killed install lost or cut: for each package whose save is known to
-// have completed (a later package has begun writing files) or that the log names, the log must
-// hold exactly the reference records. *why says what was wrong.
+// The names in folder.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+bool Holds(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& held : lines)
+    if (held == line) return true;
+  return false;
+}
+
+// True when some package of the log holds a record line containing text (exactly: equal to it).
+bool AnyRecordContains(const LogView& log, const std::string& text, bool exactly = false) {
+  for (const auto& package : log.records)
+    for (const std::string& line : package.second)
+      if (exactly ? line == text : line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Counts the records a killed install lost or cut: a package whose save is known to have
+// completed (a later package has begun writing files) must hold exactly the reference records;
+// a package saved part way (the log is saved during a package too) may hold fewer, never one the
+// reference does not have. And the log must be true to the machine: every registry value and
+// folder of the fixture that exists is recorded, since the log is saved before each is made.
+// *why says what was wrong.
 unsigned long LostRecords(const LogView& reference, const LogView& log, std::string* why) {
   unsigned long lost = 0;
   for (int k = 0; k < 3; ++k) {
@@ -36,14 +67,31 @@ unsigned long LostRecords(const LogView& reference, const LogView& log, std::str
     const std::vector<std::string>& expected = reference.records.at(id);
     const std::vector<std::string> held = named ? found->second : std::vector<std::string>();
     for (const std::string& record : expected) {
-      bool present = false;
-      for (const std::string& line : held) present = present || line == record;
-      if (!present) {
+      if (saved && !Holds(held, record)) {
         ++lost;
         *why += " " + id + " lacks [" + record + "]";
       }
     }
-    if (held.size() > expected.size()) *why += " " + id + " has extra records";
+    for (const std::string& record : held) {
+      if (!Holds(expected, record)) {
+        ++lost;
+        *why += " " + id + " has [" + record + "], which a clean install does not";
+      }
+    }
+  }
+  for (const wchar_t* value : {L"Player", L"Shared"}) {
+    const std::string name = Narrow(value);
+    if (FaultsValueExists(value) && !AnyRecordContains(log, " key=" + name + " ")) {
+      ++lost;
+      *why += " the value " + name + " is written but not recorded";
+    }
+  }
+  for (const std::string& path : reference.dirPaths) {
+    if (PathExists(std::wstring(path.begin(), path.end())) &&
+        !AnyRecordContains(log, "dir path=" + path, true)) {
+      ++lost;
+      *why += " the folder " + path + " is made but not recorded";
+    }
   }
   return lost;
 }
@@ -82,6 +130,18 @@ bool FollowUpSucceeds(const std::wstring& installer, const std::wstring& work,
     if (PathExists(std::wstring(path.begin(), path.end()))) {
       *why += " left: " + path;
     }
+  // The product folder and those above it stay: they hold the running uninstaller, whose
+  // removal waits for the restart.
+  const std::string kept = Narrow(kInstdir);
+  for (const std::string& path : reference.dirPaths) {
+    const bool holdsUninstaller = kept.compare(0, path.size(), path) == 0 &&
+                                  (kept.size() == path.size() || kept[path.size()] == '\\');
+    if (!holdsUninstaller && PathExists(std::wstring(path.begin(), path.end()))) {
+      *why += " folder left: " + path + " holding";
+      for (const std::wstring& name : FolderEntries(std::wstring(path.begin(), path.end())))
+        *why += " " + Narrow(name);
+    }
+  }
   if (FaultsValueExists(L"Player") || FaultsValueExists(L"Shared")) *why += " registry values left";
   return why->empty();
 }

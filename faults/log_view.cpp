@@ -39,6 +39,8 @@ int LoadLogView(const std::wstring& path, LogView* view) {
         loaded.records[id].push_back(Line(record));
         if (std::string(record.name()) == "file")
           loaded.filePaths.push_back(record.attribute("path").value());
+        if (std::string(record.name()) == "dir")
+          loaded.dirPaths.push_back(record.attribute("path").value());
       }
     }
     for (const pugi::xml_node& shared : top.child("files").children()) {

@@ -11,6 +11,7 @@ struct LogView {
   std::map<std::string, std::vector<std::string>> records;      // ID -> "name a=v ..." lines
   std::map<std::string, std::string> sharedCounts;              // "file path" or key -> RefCount
   std::vector<std::string> filePaths;                           // every package "file" path
+  std::vector<std::string> dirPaths;                            // every package "dir" path
   std::string canonical;                                        // the whole document as text
 };
 

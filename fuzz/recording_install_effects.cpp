@@ -53,7 +53,8 @@ bool Succeeds(const char* kind, const std::string& argument) { return Record(kin
 // The levels of path ("\" separated) a directory creation answers for: the deepest existing
 // ancestor is picked from the answer, every level below it counts as created.
 template <typename Text>
-int AnswerDirectoryPath(const char* kind, const Text& path, int* firstCreated) {
+int AnswerDirectoryPath(const char* kind, const Text& path, int* firstCreated,
+                        const BeforeCreatingLevels& before) {
   const uint32_t answer = Record(kind, Bytes(path));
   const auto* text = path.Data();
   const int n = static_cast<int>(path.Length());
@@ -68,10 +69,12 @@ int AnswerDirectoryPath(const char* kind, const Text& path, int* firstCreated) {
     if (text[i] != '\\') continue;
     if (k-- == 0) {
       if (firstCreated) *firstCreated = i;
+      if (before.call) before.call(before.context, i);
       break;
     }
   }
-  return 1;
+  // Sometimes the levels cannot be made after all.
+  return answer % 7 == 0 ? 2 : 1;
 }
 
 // A payload whose entries exist when the answer says so, each a few bytes long.
@@ -107,11 +110,13 @@ void UseInstallRecorder(InstallRecorder* recorder) { g_recorder = recorder; }
 
 // ---- files and directories ----
 
-int CreateDirectoryPath(const WideString& path, int* firstCreated) {
-  return AnswerDirectoryPath("mkpath", path, firstCreated);
+int CreateDirectoryPath(const WideString& path, int* firstCreated,
+                        const BeforeCreatingLevels& before) {
+  return AnswerDirectoryPath("mkpath", path, firstCreated, before);
 }
-int CreateDirectoryPath(const NarrowString& path, int* firstCreated) {
-  return AnswerDirectoryPath("mkpath", path, firstCreated);
+int CreateDirectoryPath(const NarrowString& path, int* firstCreated,
+                        const BeforeCreatingLevels& before) {
+  return AnswerDirectoryPath("mkpath", path, firstCreated, before);
 }
 bool CreateDirectories(const WideString& path) { return Succeeds("mkdirs", Bytes(path)); }
 bool CreateDirectories(const NarrowString& path) { return Succeeds("mkdirs", Bytes(path)); }

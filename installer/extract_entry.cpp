@@ -1,5 +1,6 @@
 #include "installer/extract_entry.h"
 
+#include "installer/log_records.h"
 #include "installer/path_variables.h"
 #include "installer/payload.h"
 #include "system/file_replace.h"
@@ -36,10 +37,23 @@ void RecordCreatedLevels(IXmlElement* logElement, const WideString& directory, i
   }
 }
 
+// The directory levels about to be made, recorded (and the log saved) before they are made.
+struct LevelRecording {
+  IXmlElement* logElement;
+  const WideString* directory;
+  const LogSaveCall* saveLog;
+};
+
+void RecordLevelsFirst(void* context, int firstMissing) {
+  const LevelRecording* recording = static_cast<const LevelRecording*>(context);
+  RecordCreatedLevels(recording->logElement, *recording->directory, firstMissing);
+  if (recording->saveLog->save) recording->saveLog->save(recording->saveLog->context);
+}
+
 }  // namespace
 
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
-                        IXmlElement* logElement) {
+                        IXmlElement* logElement, const LogSaveCall& saveLog) {
   WideString path;
   if (!ExpandPath(&path, destination.Data())) return false;
   IArchive* archive = PayloadArchiveInstance();
@@ -52,9 +66,17 @@ bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName
   const int separator = LastSeparator(path);
   if (separator > 0) {
     const WideString directory = path.Mid(0, separator);
-    int firstCreated = -1;
-    if (CreateDirectoryPath(directory, &firstCreated) == 1 && logElement)
-      RecordCreatedLevels(logElement, directory, firstCreated);
+    // Recorded before they exist, so that a process ended in between leaves no folder the log
+    // does not know; taken back when nothing could be made.
+    LevelRecording recording = {logElement, &directory, &saveLog};
+    BeforeCreatingLevels before;
+    if (logElement) {
+      before.call = RecordLevelsFirst;
+      before.context = &recording;
+    }
+    const int32_t recordsBefore = logElement ? logElement->CountChildren("dir") : 0;
+    if (CreateDirectoryPath(directory, nullptr, before) != 1)
+      RemoveDirRecordsAfter(logElement, recordsBefore);
   }
 
   bool written = false;

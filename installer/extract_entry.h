@@ -3,6 +3,7 @@
 
 #include "foundation/strings.h"
 #include "runtime/engine_interfaces.h"
+#include "system/log_save_call.h"
 
 // Expands the path variables of destination, reads the entry (name converted to narrow) from
 // the payload archive, creates the missing directories in front of the file and writes the
@@ -11,5 +12,9 @@
 // first. Returns true when all bytes were written. On false nothing is created when expansion
 // fails, there is no archive or the entry is missing, empty or damaged; when the write itself
 // fails (a full disk), the created directories stay and the partly written file is deleted.
+//
+// The created levels are recorded before they are made and saveLog (when set) is called then, so
+// that the log on disk knows every folder before it exists; when no level could be made the
+// records are taken back.
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
-                        IXmlElement* logElement);
+                        IXmlElement* logElement, const LogSaveCall& saveLog = LogSaveCall());

@@ -5,6 +5,7 @@
 #include "installer/component_registration.h"
 #include "installer/extract_entry.h"
 #include "installer/log_records.h"
+#include "installer/log_save.h"
 #include "installer/path_variables.h"
 #include "system/file_delete.h"
 #include "system/paths.h"
@@ -37,7 +38,8 @@ void PlaceFile(const ExecutionContext& context, IXmlElement* element, const Wide
   // Their outcome leaves the record in place: the file is the package's even when it could
   // not be written now.
   const WideString source = ActionText(element, "source");
-  ExtractEntryToFile(dest, source.IsNull() ? u"" : source.Data(), context.packageRecord);
+  ExtractEntryToFile(dest, source.IsNull() ? u"" : source.Data(), context.packageRecord,
+                     LogSaveCallFor(context));
   if (context.sharedList && element->GetBooleanAttribute("shared", false))
     RecordSharedFile(context.sharedList, path, alreadyRecorded);
   if (element->GetBooleanAttribute("ixareg", false)) {

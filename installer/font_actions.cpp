@@ -3,6 +3,7 @@
 #include "installer/action_elements.h"
 #include "installer/extract_entry.h"
 #include "installer/log_records.h"
+#include "installer/log_save.h"
 #include "installer/path_variables.h"
 #include "system/font_resource.h"
 
@@ -21,7 +22,7 @@ void InstallFont(const ExecutionContext& context, IXmlElement* element) {
   IXmlElement* record = FindOrAppendFileRecord(context.packageRecord, path, &alreadyRecorded);
   if (record) record->Release();
   // The writer expands the destination itself; it gets the text as written (see file actions).
-  ExtractEntryToFile(dest, source.Data(), context.packageRecord);
+  ExtractEntryToFile(dest, source.Data(), context.packageRecord, LogSaveCallFor(context));
   RecordSharedFile(context.sharedList, path, alreadyRecorded);
   AddFontResourceFile(path);
 }

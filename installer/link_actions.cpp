@@ -2,6 +2,7 @@
 
 #include "installer/action_elements.h"
 #include "installer/log_records.h"
+#include "installer/log_save.h"
 #include "installer/path_variables.h"
 #include "system/paths.h"
 #include "system/shortcut.h"
@@ -40,6 +41,19 @@ void RecordCreatedLevels(IXmlElement* packageRecord, const WideString& directory
   }
 }
 
+// The folder levels of a link about to be made, recorded (and the log saved) first.
+struct LevelRecording {
+  IXmlElement* packageRecord;
+  WideString directory;
+  LogSaveCall saveLog;
+};
+
+void RecordLevelsFirst(void* context, int firstMissing) {
+  const LevelRecording* recording = static_cast<const LevelRecording*>(context);
+  RecordCreatedLevels(recording->packageRecord, recording->directory, firstMissing);
+  if (recording->saveLog.save) recording->saveLog.save(recording->saveLog.context);
+}
+
 void MakeLink(const ExecutionContext& context, IXmlElement* element) {
   const NarrowString path = ExpandedText(element, "path");
   if (path.Length() == 0) return;
@@ -55,9 +69,18 @@ void MakeLink(const ExecutionContext& context, IXmlElement* element) {
   if (separator > 0) {
     // The expansion turned every "/" into "\", which is all the directory creation splits at.
     const NarrowString directory = path.Mid(0, separator);
-    int firstCreated = -1;
-    if (CreateDirectoryPath(directory, &firstCreated) == 1 && context.packageRecord)
-      RecordCreatedLevels(context.packageRecord, WideString(directory), firstCreated);
+    // Recorded and saved before they exist, as for files; taken back when nothing was made.
+    LevelRecording recording = {context.packageRecord, WideString(directory),
+                                LogSaveCallFor(context)};
+    BeforeCreatingLevels before;
+    if (context.packageRecord) {
+      before.call = RecordLevelsFirst;
+      before.context = &recording;
+    }
+    const int32_t recordsBefore =
+        context.packageRecord ? context.packageRecord->CountChildren("dir") : 0;
+    if (CreateDirectoryPath(directory, nullptr, before) != 1)
+      RemoveDirRecordsAfter(context.packageRecord, recordsBefore);
   }
   CreateShortcut(target, path, description, workingDirectory);
 }

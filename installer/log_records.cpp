@@ -97,3 +97,14 @@ bool AppendMkdirRecord(IXmlElement* packageRecord, const WideString& path,
   record->Release();
   return confirmed;
 }
+
+void RemoveDirRecordsAfter(IXmlElement* packageRecord, int32_t count) {
+  if (!packageRecord) return;
+  while (packageRecord->CountChildren("dir") > count) {
+    IXmlElement* record = packageRecord->GetChild("dir", count);
+    if (!record) return;
+    const bool removed = packageRecord->RemoveChild(record);
+    record->Release();
+    if (!removed) return;
+  }
+}

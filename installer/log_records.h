@@ -35,6 +35,10 @@ bool AppendDirRecord(IXmlElement* packageRecord, const WideString& path);
 // true when a record with the path exists afterwards.
 bool AppendDirRecordOnce(IXmlElement* packageRecord, const WideString& path);
 
+// Removes the package record's "dir" records after the first count of them (the ones appended
+// for directories that then could not be made).
+void RemoveDirRecordsAfter(IXmlElement* packageRecord, int32_t count);
+
 // Appends a "mkdir" record with "path" and "confirm" (the action's text as written; null is
 // written as empty), without search. Returns true when appended.
 bool AppendMkdirRecord(IXmlElement* packageRecord, const WideString& path,

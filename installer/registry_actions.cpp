@@ -1,8 +1,8 @@
 #include "installer/registry_actions.h"
 
 #include "installer/action_elements.h"
+#include "installer/log_save.h"
 #include "installer/path_variables.h"
-#include "installer/uninstall_log.h"
 #include "system/action_failure_box.h"
 #include "system/file_types.h"
 #include "system/registry_service.h"
@@ -26,17 +26,6 @@ NarrowString Expanded(IXmlElement* element, const NarrowChar* attribute) {
 // later in the package (the next install would take the value for an original and back it up),
 // so the registry service has the log saved with a first write's records before it changes
 // anything.
-void SaveLog(void* log) { CheckpointUninstallLog(static_cast<UninstallLog*>(log)); }
-
-LogSaveCall SaveCallOf(const ExecutionContext& context) {
-  LogSaveCall call;
-  if (context.log && context.packageRecord) {
-    call.save = SaveLog;
-    call.context = context.log;
-  }
-  return call;
-}
-
 void WriteEntry(const ExecutionContext& context, IXmlElement* element) {
   RegistryRequest request;
   request.rootName = AsWritten(element, "root");
@@ -48,7 +37,7 @@ void WriteEntry(const ExecutionContext& context, IXmlElement* element) {
   NarrowString value;
   if (!text.IsNull() && ExpandPath(&value, text.Data())) request.data = value.Data();
   request.packageRecord = context.packageRecord;
-  request.saveLog = SaveCallOf(context);
+  request.saveLog = LogSaveCallFor(context);
   if (element->GetBooleanAttribute("shared", false)) request.sharedList = context.sharedList;
   if (WriteRegistryValue(&request) != 0) ShowRegistryEntryFailure(request.message);
 }
@@ -73,7 +62,7 @@ void RegisterExtension(const ExecutionContext& context, IXmlElement* element) {
     request.dde = &dde;
   }
   request.packageRecord = context.packageRecord;
-  request.saveLog = SaveCallOf(context);
+  request.saveLog = LogSaveCallFor(context);
   if (!RegisterFileType(&request)) ShowFileTypeFailure(request.errorMessage);
 }
 

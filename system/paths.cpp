@@ -27,7 +27,9 @@ template <typename Char> bool CreateDirectoriesOf(const BasicString<Char>& path)
   return MakeDirectory(copy);
 }
 
-template <typename Char> int CreateDirectoryPathOf(const BasicString<Char>& path, int* firstCreated) {
+template <typename Char>
+int CreateDirectoryPathOf(const BasicString<Char>& path, int* firstCreated,
+                          const BeforeCreatingLevels& before) {
   const Char* text = path.Data();
   const uint32_t n = path.Length();
   // Deepest existing ancestor: prefixes ending just after a "\", longest first.
@@ -41,6 +43,8 @@ template <typename Char> int CreateDirectoryPathOf(const BasicString<Char>& path
   if (found == n) return 0;
   if (found == n - 1) return 2;
   if (firstCreated) *firstCreated = static_cast<int>(found);
+  // A path that is there already has nothing to record.
+  if (before.call && !IsExistingDirectory(path)) before.call(before.context, static_cast<int>(found));
   bool created = false;
   uint32_t at = found;
   for (;;) {
@@ -181,12 +185,14 @@ WideString ResolvePath(const WideString& base, const WideString& path) {
 bool CreateDirectories(const WideString& path) { return CreateDirectoriesOf(path); }
 bool CreateDirectories(const NarrowString& path) { return CreateDirectoriesOf(path); }
 
-int CreateDirectoryPath(const WideString& path, int* firstCreated) {
-  return CreateDirectoryPathOf(path, firstCreated);
+int CreateDirectoryPath(const WideString& path, int* firstCreated,
+                        const BeforeCreatingLevels& before) {
+  return CreateDirectoryPathOf(path, firstCreated, before);
 }
 
-int CreateDirectoryPath(const NarrowString& path, int* firstCreated) {
-  return CreateDirectoryPathOf(path, firstCreated);
+int CreateDirectoryPath(const NarrowString& path, int* firstCreated,
+                        const BeforeCreatingLevels& before) {
+  return CreateDirectoryPathOf(path, firstCreated, before);
 }
 
 int DeleteDirectoryTree(const WideString& path, bool continueAfterErrors) {

@@ -45,8 +45,17 @@ bool CreateDirectories(const NarrowString& path);
 // Returns 1 when the deepest level was created now, 2 when it already existed or its creation
 // failed, 0 when no ancestor exists. On 1 or 2 with levels to build, *firstCreated (may be null)
 // is the index of the "\" in front of the first missing level; otherwise it is untouched.
-int CreateDirectoryPath(const WideString& path, int* firstCreated = nullptr);
-int CreateDirectoryPath(const NarrowString& path, int* firstCreated = nullptr);
+//
+// before.call (when set) is called with that index once the missing levels are known and before
+// any is created, so that the caller can record them first; not when the path exists already.
+struct BeforeCreatingLevels {
+  void (*call)(void* context, int firstMissing) = nullptr;
+  void* context = nullptr;
+};
+int CreateDirectoryPath(const WideString& path, int* firstCreated = nullptr,
+                        const BeforeCreatingLevels& before = BeforeCreatingLevels());
+int CreateDirectoryPath(const NarrowString& path, int* firstCreated = nullptr,
+                        const BeforeCreatingLevels& before = BeforeCreatingLevels());
 
 // Deletes the directory, its files and subdirectories (read-only files are not made writable;
 // directory links are removed, never entered). Returns 0 when the directory itself was removed,

@@ -118,3 +118,11 @@ bool StartWithEnvironment(const WideString& commandLine, const WideString& direc
     return false;
   return TakeHandles(created, process);
 }
+
+bool IsProcessRunning(uint32_t processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}

@@ -52,3 +52,8 @@ bool StartWithEnvironment(const NarrowString& commandLine, const NarrowString& d
 // environment block, otherwise through the narrow one with the texts converted.
 bool StartWithEnvironment(const WideString& commandLine, const WideString& directory,
                           const WideString& environmentEntry, ProcessHandle* process);
+
+// True when a process with that identifier runs now (or cannot be looked at, which only a running
+// process of another user causes); false when none does. Lets a writer tell the temporary files
+// of a process that ended mid-write from those of one still writing.
+bool IsProcessRunning(uint32_t processId);

@@ -6,19 +6,12 @@
 
 #include "foundation/strings.h"
 #include "runtime/engine_interfaces.h"
+#include "system/log_save_call.h"
 
 // Registry value types the writers use (the system's values).
 enum : uint32_t {
   kRegistryText = 1,    // REG_SZ
   kRegistryBinary = 3,  // REG_BINARY
-};
-
-// Saves the uninstall log; the registry service calls it once a first write's records are in
-// the log and before anything in the registry changes, so that a process ended during the write
-// leaves records of a change on disk, never a change without its records.
-struct LogSaveCall {
-  void (*save)(void* context) = nullptr;  // null: nothing is saved early
-  void* context = nullptr;
 };
 
 struct RegistryRequest {

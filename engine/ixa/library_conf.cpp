@@ -7,8 +7,10 @@
 #include "engine/ixa/guid_text.h"
 #include "engine/ixa/utf8_text.h"
 #include "system/file_stream.h"
+#include "system/directory_listing.h"
 #include "system/file_system_calls.h"
 #include "system/paths.h"
+#include "system/process.h"
 
 namespace {
 
@@ -52,6 +54,48 @@ WideString TemporaryPathFor(const WideString& confPath) {
   suffix.Format(".%lu.tmp", static_cast<unsigned long>(GetCurrentProcessId()));
   path.AppendConverting(suffix.Data(), suffix.Length());
   return path;
+}
+
+// The writer's process identifier when name is a temporary file of the configuration called
+// confName (confName + "." + decimal digits + ".tmp"); false for any other name.
+bool TemporaryWriter(const WideString& name, const WideString& confName, uint32_t* processId) {
+  const uint32_t n = name.Length();
+  const uint32_t stem = confName.Length();
+  if (n < stem + 6 || Compare(name.Data(), confName.Data(), false, static_cast<int>(stem)) != 0 ||
+      name.Data()[stem] != u'.' || Compare(name.Data() + n - 4, u".tmp", false) != 0)
+    return false;
+  uint64_t id = 0;
+  for (uint32_t i = stem + 1; i < n - 4; ++i) {
+    const WideChar c = name.Data()[i];
+    if (c < u'0' || c > u'9') return false;
+    id = id * 10 + static_cast<uint32_t>(c - u'0');
+    if (id > UINT32_MAX) return false;
+  }
+  *processId = static_cast<uint32_t>(id);
+  return true;
+}
+
+// A writer ended between its temporary file and the replacement leaves that file for good (no
+// later writer has its name), so each write removes those of processes that no longer run.
+void RemoveStaleTemporaries(const WideString& confPath) {
+  int slash = -1;
+  for (uint32_t i = 0; i < confPath.Length(); ++i)
+    if (confPath.Data()[i] == u'\\' || confPath.Data()[i] == u'/') slash = static_cast<int>(i);
+  const WideString folder = confPath.Mid(0, slash + 1);
+  const WideString confName = confPath.Mid(slash + 1, static_cast<int>(confPath.Length()) - slash - 1);
+  WideString pattern = confPath;
+  pattern.Append(u".*.tmp");
+  DirectoryListing listing;
+  ListedEntry entry;
+  const uint32_t self = static_cast<uint32_t>(GetCurrentProcessId());
+  for (bool more = listing.Start(pattern, &entry); more; more = listing.Next(&entry)) {
+    uint32_t writer = 0;
+    if (entry.directory || !TemporaryWriter(entry.name, confName, &writer)) continue;
+    if (writer == self || IsProcessRunning(writer)) continue;
+    WideString stale = folder;
+    stale.Append(entry.name.Data());
+    RemoveFile(stale);
+  }
 }
 
 }  // namespace
@@ -115,6 +159,7 @@ bool ReadLibraryConf(const WideString& confPath, LibraryConf* conf) {
 }
 
 bool WriteLibraryConf(const WideString& confPath, const LibraryConf& conf) {
+  RemoveStaleTemporaries(confPath);
   const NarrowString text = SerialiseLibraryConf(conf);
   const WideString temporary = TemporaryPathFor(confPath);
   bool written;

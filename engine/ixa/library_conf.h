@@ -43,7 +43,9 @@ NarrowString SerialiseLibraryConf(const LibraryConf& conf);
 bool ReadLibraryConf(const WideString& confPath, LibraryConf* conf);
 // Writes conf to confPath through a temporary file beside it that then replaces confPath, so
 // the file is always either the old or the new configuration. Returns true on success; on
-// failure confPath is as it was and the temporary file is gone.
+// failure confPath is as it was and the temporary file is gone. Temporary files left beside it by
+// processes that ended in the middle of a write (they carry the writer's process identifier) are
+// deleted first; those of running processes stay.
 bool WriteLibraryConf(const WideString& confPath, const LibraryConf& conf);
 
 // Returns the index of the (not removed) record for path, or -1.

@@ -1,8 +1,13 @@
 // The ixalib.conf format: records, lines that are kept as they were, and rewriting.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
 
 #include "engine/ixa/guid_text.h"
 #include "engine/ixa/library_conf.h"
+#include "system/scratch_directory.h"
 
 namespace {
 
@@ -71,3 +76,58 @@ TEST(LibraryConf, IdentifierText) {
 }
 
 }  // namespace
+
+namespace {
+
+bool WriteFileText(const std::wstring& path, const char* text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+  CloseHandle(file);
+  return ok;
+}
+
+bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+// A writer ended between its temporary file and the replacement leaves the file behind; the
+// next write removes it unless its writer still runs or the name is not one of a writer.
+TEST(LibraryConf, WritingRemovesTheTemporaryFilesOfEndedWriters) {
+  ScratchDirectory scratch;
+  const std::wstring conf = scratch.At(L"ixalib.conf");
+  // A suspended copy of this program stands for a writer that still runs.
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION running = {};
+  ASSERT_TRUE(CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                             nullptr, &startup, &running));
+  struct Case {
+    std::wstring name;
+    bool kept;
+  } cases[] = {
+      {L"ixalib.conf.4000000000.tmp", false},
+      {L"ixalib.conf." + std::to_wstring(running.dwProcessId) + L".tmp", true},
+      {L"ixalib.conf.12ab.tmp", true},
+      {L"ixalib.conf.99999999999.tmp", true},
+      {L"other.conf.4000000000.tmp", true},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(WriteFileText(scratch.At(c.name), "partial"));
+
+  LibraryConf written;
+  AddRecord(&written, WideString(u"C:\\lamina.dll"), &kScriptHostClass, 1);
+  EXPECT_TRUE(WriteLibraryConf(Wide(conf), written));
+  TerminateProcess(running.hProcess, 0);
+  CloseHandle(running.hThread);
+  CloseHandle(running.hProcess);
+  for (const Case& c : cases)
+    EXPECT_EQ(FileExists(scratch.At(c.name)), c.kept) << std::string(c.name.begin(), c.name.end());
+  LibraryConf read;
+  ASSERT_TRUE(ReadLibraryConf(Wide(conf), &read));
+  EXPECT_EQ(CountRecords(read), 1);
+}

@@ -46,6 +46,7 @@ class ExtractEntry : public ::testing::Test {
     ClearPathVariables();
   }
 
+ public:
   // The "path" attributes of the log's "dir" records, in order.
   std::vector<std::wstring> Recorded() {
     std::vector<std::wstring> paths;
@@ -59,6 +60,7 @@ class ExtractEntry : public ::testing::Test {
     return paths;
   }
 
+ protected:
   ScratchDirectory scratch_;
   IXmlDocument* document_ = nullptr;
   IXmlElement* log_ = nullptr;
@@ -150,4 +152,40 @@ TEST_F(ExtractEntry, AWriteCutShortByAFullDiskLeavesNoFile) {
   }
   const std::vector<std::wstring> expected = {scratch_.At(L"full")};
   EXPECT_EQ(Recorded(), expected) << "the directory made for the file stays recorded";
+}
+
+// What the log held, and which folders existed, each time the log was to be saved.
+struct SaveProbe {
+  ExtractEntry* test;
+  std::wstring folder;
+  std::vector<std::vector<std::wstring>> recordsAtSave;
+  std::vector<bool> folderAtSave;
+};
+
+TEST_F(ExtractEntry, NewFoldersAreInTheSavedLogBeforeTheyAreMade) {
+  SaveProbe probe{this, scratch_.At(L"app")};
+  const LogSaveCall save = {[](void* context) {
+                              SaveProbe* p = static_cast<SaveProbe*>(context);
+                              p->recordsAtSave.push_back(p->test->Recorded());
+                              p->folderAtSave.push_back(Exists(p->folder));
+                            },
+                            &probe};
+  ASSERT_TRUE(ExtractEntryToFile(WideString(u"$(instdir)\\app\\docs\\readme.txt"),
+                                 u"files/readme.txt", log_, save));
+  const std::vector<std::wstring> expected = {scratch_.At(L"app\\docs"), scratch_.At(L"app")};
+  ASSERT_EQ(probe.recordsAtSave.size(), 1u);
+  EXPECT_EQ(probe.recordsAtSave[0], expected);
+  EXPECT_FALSE(probe.folderAtSave[0]) << "saved before the folder exists";
+  EXPECT_EQ(Recorded(), expected);
+
+  // Existing folders need no save.
+  ASSERT_TRUE(ExtractEntryToFile(WideString(u"$(instdir)\\app\\docs\\again.txt"),
+                                 u"files/readme.txt", log_, save));
+  EXPECT_EQ(probe.recordsAtSave.size(), 1u);
+
+  // A file in the way: the folders cannot be made, and their records are taken back.
+  ASSERT_TRUE(WriteWholeFile(scratch_.At(L"blocker"), "a file"));
+  EXPECT_FALSE(ExtractEntryToFile(WideString(u"$(instdir)\\blocker\\sub\\readme.txt"),
+                                  u"files/readme.txt", log_, save));
+  EXPECT_EQ(Recorded(), expected);
 }
