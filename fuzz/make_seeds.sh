@@ -11,9 +11,10 @@ pack="$build/fuzz_seed_pack"
 fixtures="$top/tests/fixtures"
 rm -rf "$out"
 for t in payload_trailer path_expansion format_engine string_format unpack_arguments plan_text \
-         payload_archive xml_document plan_generation package_executor; do
+         payload_archive xml_document plan_generation package_executor harness_canary; do
   mkdir -p "$out/$t"
 done
+printf 'canary' > "$out/harness_canary/canary"
 
 # ZIP payloads of every fixture folder that holds an "index", and of the demo's payload.
 n=0

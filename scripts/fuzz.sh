@@ -4,12 +4,12 @@
 # FUZZ_SECONDS (60 by default), several at a time. Prints one line per target, writes
 # build/fuzz/summary.tsv (target, inputs tried, crashes, hangs, leaks) and keeps each target's
 # log, corpus and failing inputs under build/fuzz/runs/TARGET. Fails when any target found a
-# crash, hang, leak or sanitizer report.
-# usage: [FUZZ_SECONDS=60] [FUZZ_TARGETS="t1 t2"] [FUZZ_JOBS=N] scripts/fuzz.sh
+# crash, hang, leak or sanitizer report, or when the harness misses the canary target's crash.
+# usage: [FUZZ_SECONDS=60] [FUZZ_TARGETS="t1 t2"] [FUZZ_JOBS=N] [FUZZ_DIR=build/fuzz] scripts/fuzz.sh
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-dir="$top/build/fuzz"
+dir=${FUZZ_DIR:-$top/build/fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets=${FUZZ_TARGETS:-"payload_trailer path_expansion format_engine string_format unpack_arguments plan_text payload_archive xml_document plan_generation package_executor"}
 jobs=${FUZZ_JOBS:-$(nproc)}
@@ -32,6 +32,29 @@ run_target() {
   echo $? >"$run/status"
 }
 
+# Counts of one finished target: inputs tried, crashes, hangs, leaks.
+counts() {
+  local run="$dir/runs/$1"
+  local inputs hangs leaks crashes code
+  inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/log" | tail -1)
+  hangs=$(find "$run/found" -name 'timeout-*' | wc -l)
+  leaks=$(find "$run/found" -name 'leak-*' | wc -l)
+  crashes=$(find "$run/found" \( -name 'crash-*' -o -name 'oom-*' \) | wc -l)
+  code=$(cat "$run/status" 2>/dev/null || echo 1)
+  # A failure without a saved input (the harness itself broke) still counts as a crash.
+  if [ "$code" != 0 ] && [ $((crashes + hangs + leaks)) = 0 ]; then crashes=1; fi
+  echo "${inputs:-0} $crashes $hangs $leaks"
+}
+
+# The canary crashes on its seed: unless that is counted as a crash, no figure below could be
+# trusted.
+run_target harness_canary
+read -r _ canary_crashes _ _ < <(counts harness_canary)
+if [ "$canary_crashes" != 1 ]; then
+  echo "fuzz: the harness did not count the canary's crash (see $dir/runs/harness_canary/log)" >&2
+  exit 1
+fi
+
 running=0
 for t in $targets; do
   run_target "$t" &
@@ -44,19 +67,12 @@ summary="$dir/summary.tsv"
 : >"$summary"
 status=0
 for t in $targets; do
-  run="$dir/runs/$t"
-  inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/log" | tail -1)
-  hangs=$(find "$run/found" -name 'timeout-*' | wc -l)
-  leaks=$(find "$run/found" -name 'leak-*' | wc -l)
-  crashes=$(find "$run/found" \( -name 'crash-*' -o -name 'oom-*' \) | wc -l)
-  code=$(cat "$run/status" 2>/dev/null || echo 1)
-  # A failure without a saved input (the harness itself broke) still counts as a crash.
-  if [ "$code" != 0 ] && [ $((crashes + hangs + leaks)) = 0 ]; then crashes=1; fi
-  printf '%s\t%s\t%s\t%s\t%s\n' "$t" "${inputs:-0}" "$crashes" "$hangs" "$leaks" >>"$summary"
+  read -r inputs crashes hangs leaks < <(counts "$t")
+  printf '%s\t%s\t%s\t%s\t%s\n' "$t" "$inputs" "$crashes" "$hangs" "$leaks" >>"$summary"
   verdict=ok
   if [ $((crashes + hangs + leaks)) != 0 ]; then verdict=FAILED; status=1; fi
   printf 'fuzz %-18s %-6s inputs %-10s crashes %s hangs %s leaks %s\n' "$t" "$verdict" \
-    "${inputs:-0}" "$crashes" "$hangs" "$leaks"
-  [ "$verdict" = ok ] || echo "  see $run/log and $run/found/"
+    "$inputs" "$crashes" "$hangs" "$leaks"
+  [ "$verdict" = ok ] || echo "  see $dir/runs/$t/log and $dir/runs/$t/found/"
 done
 exit $status
