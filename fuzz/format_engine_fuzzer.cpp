@@ -10,11 +10,23 @@
 
 namespace {
 
+// Both wrappers take four fixed arguments in integer registers, so that the variadic ones lie
+// alike for both: a format with more floating conversions than doubles given reads past them
+// into the integer arguments, and those must be the same ones in every pass.
 template <typename Char>
 uint32_t Measure(const Char* format, const void* begin, const void* end, bool* into, ...) {
   va_list args;
   va_start(args, into);
   const uint32_t n = FormatMeasure(format, args, begin, end, into);
+  va_end(args);
+  return n;
+}
+
+template <typename Char>
+uint32_t Into(Char* destination, uint32_t capacity, const Char* format, const void* unused, ...) {
+  va_list args;
+  va_start(args, unused);
+  const uint32_t n = FormatEngine(destination, capacity, format, args);
   va_end(args);
   return n;
 }
@@ -33,12 +45,13 @@ void Exercise(const std::string& bytes, uint32_t capacity, uint32_t seed, const 
   FuzzCheck(measured <= kFormatCountLimit);
 
   PrepareFormatArguments(seed, doubles, &a);
-  FuzzCheck(FormatInto(static_cast<Char*>(nullptr), capacity, format, FORMAT_ARGUMENTS(a)) == measured);
+  FuzzCheck(Into(static_cast<Char*>(nullptr), capacity, format, nullptr, FORMAT_ARGUMENTS(a)) ==
+            measured);
 
   // An exact-size destination: a write past capacity is reported.
   Char* destination = static_cast<Char*>(std::malloc((capacity ? capacity : 1) * sizeof(Char)));
   PrepareFormatArguments(seed, doubles, &a);
-  const uint32_t written = FormatInto(destination, capacity, format, FORMAT_ARGUMENTS(a));
+  const uint32_t written = Into(destination, capacity, format, nullptr, FORMAT_ARGUMENTS(a));
   const uint32_t expected = capacity == 0 ? 0 : (measured < capacity ? measured : capacity);
   FuzzCheck(written == expected);
   if (written < capacity) FuzzCheck(destination[written] == 0);

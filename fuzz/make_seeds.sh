@@ -97,3 +97,10 @@ cat > "$out/package_executor/every_kind" <<'XML'
   </package>
 </InstallerConfig>
 XML
+
+# Inputs that once failed a target stay among its seeds.
+for kept in "$top"/fuzz/regressions/*/*; do
+  [ -f "$kept" ] || continue
+  t=$(basename "$(dirname "$kept")")
+  [ -d "$out/$t" ] && cp "$kept" "$out/$t/regression_$(basename "$kept")"
+done
