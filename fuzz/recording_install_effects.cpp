@@ -20,6 +20,7 @@
 #include "system/font_resource.h"
 #include "system/message_box.h"
 #include "system/paths.h"
+#include "system/log_ref_count.h"
 #include "system/registry_log.h"
 #include "system/registry_roots.h"
 #include "system/registry_service.h"
@@ -203,7 +204,7 @@ int32_t WriteRegistryValue(RegistryRequest* request) {
       AppendRegistryRecord(request->packageRecord, name, created, newValue);
       IXmlElement* shared = request->sharedList ? FindRegistryEntry(request->sharedList, name) : nullptr;
       if (shared) {
-        IncreaseRegistryRefCount(shared);
+        IncreaseRefCount(shared);
         shared->Release();
       } else if (request->sharedList) {
         AppendSharedRegistryEntry(request->sharedList, name, created, newValue);

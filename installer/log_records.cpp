@@ -59,16 +59,6 @@ bool RecordSharedFile(IXmlElement* sharedList, const WideString& path, bool alre
   return counted;
 }
 
-bool IncreaseRefCount(IXmlElement* entry) {
-  if (!entry) return false;
-  uint32_t count = entry->GetUnsignedAttribute("RefCount", 0);
-  // At the largest count the number stays, rather than wrapping to 0.
-  if (count != UINT32_MAX) ++count;
-  const WideString text = WideString::Formatted(u"%u", count);
-  entry->RemoveAttribute("RefCount");
-  return entry->SetAttribute("RefCount", TextOf(text));
-}
-
 bool AppendDirRecord(IXmlElement* packageRecord, const WideString& path) {
   if (!packageRecord || path.Length() == 0) return false;
   IXmlElement* record = AppendWith(packageRecord, "dir", "path", path);

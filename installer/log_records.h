@@ -6,6 +6,7 @@
 
 #include "foundation/strings.h"
 #include "runtime/engine_interfaces.h"
+#include "system/log_ref_count.h"
 
 // Finds the package record's "file" record whose "path" is path, or appends one. Returns the
 // record with one reference (the caller releases it), null when packageRecord is null or the
@@ -23,10 +24,6 @@ bool MarkComponentRegistered(IXmlElement* fileRecord);
 // the file before). Returns true when the entry exists with its count as the rule says.
 bool RecordSharedFile(IXmlElement* sharedList, const WideString& path, bool alreadyRecorded);
 
-// Reads "RefCount" as an unsigned number (missing: 0), adds 1, removes the attribute and sets it
-// again as decimal text, so it moves to the end of the attribute list (the largest count stays
-// as it is). Returns true when the new count is set.
-bool IncreaseRefCount(IXmlElement* entry);
 
 // Appends a "dir" record for a directory the installer created, without looking for an
 // existing one. Returns true when appended.

@@ -1,6 +1,5 @@
 #include "system/registry_log.h"
 
-#include "system/number_text.h"
 #include "system/registry_roots.h"
 
 namespace {
@@ -89,8 +88,3 @@ void AppendSharedRegistryEntry(IXmlElement* sharedList, const RegistryEntryName&
   entry->Release();
 }
 
-void IncreaseRegistryRefCount(IXmlElement* entry) {
-  const uint32_t count = entry->GetUnsignedAttribute("RefCount", 0);
-  entry->RemoveAttribute("RefCount");
-  entry->SetAttribute("RefCount", NumberText(count + 1).Data());
-}

@@ -30,6 +30,3 @@ void AppendRegistryRecord(IXmlElement* packageRecord, const RegistryEntryName& n
 void AppendSharedRegistryEntry(IXmlElement* sharedList, const RegistryEntryName& name,
                                bool created, bool newValue);
 
-// Adds one to the entry's "RefCount" (a missing count reads 0); the attribute is set again and
-// so moves to the end of the list.
-void IncreaseRegistryRefCount(IXmlElement* entry);

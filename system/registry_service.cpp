@@ -4,6 +4,7 @@
 
 #include "system/registry_backup.h"
 #include "system/registry_key.h"
+#include "system/log_ref_count.h"
 #include "system/registry_log.h"
 #include "system/registry_roots.h"
 #include "system/system_error_text.h"
@@ -60,7 +61,7 @@ class FirstWriteRecords {
     if (shared_) {
       countBefore_ = WideString();
       shared_->GetAttribute("RefCount", &countBefore_);
-      IncreaseRegistryRefCount(shared_);
+      IncreaseRefCount(shared_);
     } else if (request_->sharedList) {
       AppendSharedRegistryEntry(request_->sharedList, name_, created, newValue);
     }

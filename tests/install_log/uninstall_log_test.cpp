@@ -141,11 +141,12 @@ TEST_F(UninstallLogTest, RefCountIsRaisedAndMovesToTheEnd) {
                          "<UninstallLog><packages/><files>"
                          "<file RefCount=\"9\" path=\"C:\\nine.dll\"/>"
                          "<file path=\"C:\\none.dll\"/>"
+                         "<file RefCount=\"4294967295\" path=\"C:\\most.dll\"/>"
                          "</files></UninstallLog>"));
   ConfigPackage package(u"p", u"p", nullptr);
   UninstallLog log;
   Open(package, &log);
-  for (const WideChar* path : {u"C:\\nine.dll", u"C:\\none.dll"}) {
+  for (const WideChar* path : {u"C:\\nine.dll", u"C:\\none.dll", u"C:\\most.dll"}) {
     Held<IXmlElement> entry(log.sharedList->FindChild("file", "path", path, kXmlMatchExact, 0));
     ASSERT_TRUE(entry);
     EXPECT_TRUE(IncreaseRefCount(entry.get()));
@@ -154,6 +155,8 @@ TEST_F(UninstallLogTest, RefCountIsRaisedAndMovesToTheEnd) {
   const std::string text = ReadWhole(logPath_);
   EXPECT_NE(text.find("<file path=\"C:\\nine.dll\" RefCount=\"10\""), std::string::npos) << text;
   EXPECT_NE(text.find("<file path=\"C:\\none.dll\" RefCount=\"1\""), std::string::npos) << text;
+  EXPECT_NE(text.find("<file path=\"C:\\most.dll\" RefCount=\"4294967295\""), std::string::npos)
+      << "the largest count stays instead of wrapping to 0: " << text;
 }
 
 TEST_F(UninstallLogTest, DirAndMkdirRecords) {

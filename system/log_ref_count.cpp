@@ -1,0 +1,13 @@
+#include "system/log_ref_count.h"
+
+#include <cstdint>
+
+#include "system/number_text.h"
+
+bool IncreaseRefCount(IXmlElement* entry) {
+  if (!entry) return false;
+  uint32_t count = entry->GetUnsignedAttribute("RefCount", 0);
+  if (count != UINT32_MAX) ++count;
+  entry->RemoveAttribute("RefCount");
+  return entry->SetAttribute("RefCount", NumberText(count).Data());
+}
