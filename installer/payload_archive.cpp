@@ -70,25 +70,6 @@ PayloadArchive* CreatePayloadArchive() { return new (std::nothrow) PayloadArchiv
 
 PayloadArchive::~PayloadArchive() { Close(); }
 
-int32_t PayloadArchive::Query(const Guid& iid, void** out, uint8_t addReference, void*) {
-  if (!out) return kNoInterface;
-  if (iid != kArchiveInterface) {
-    *out = nullptr;
-    return kNoInterface;
-  }
-  *out = static_cast<IArchive*>(this);
-  if (addReference) AddReference();
-  return 0;
-}
-
-uint32_t PayloadArchive::AddReference() { return static_cast<uint32_t>(++references_); }
-
-uint32_t PayloadArchive::Release() {
-  const int32_t left = --references_;
-  if (left == 0) delete this;
-  return static_cast<uint32_t>(left);
-}
-
 bool PayloadArchive::OpenStream(FileStream* stream) {
   if (!stream || !stream->IsOpen()) return false;
   Close();

@@ -4,28 +4,22 @@
 // payload.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "foundation/dyn_array.h"
 #include "foundation/strings.h"
 #include "runtime/engine_interfaces.h"
+#include "runtime/single_interface_object.h"
 #include "system/file_stream.h"
 
 // Not thread-safe: listing and reading move the zip handle's current entry. The reference
 // count changes by interlocked operations; the last Release closes and destroys the object.
-class PayloadArchive final : public IArchive {
+// Query answers kArchiveInterface only (kNoInterface otherwise, also for a null out).
+class PayloadArchive final : public SingleInterfaceObject<IArchive> {
  public:
-  PayloadArchive() = default;
+  PayloadArchive() : SingleInterfaceObject<IArchive>(kArchiveInterface, kNoInterface) {}
   PayloadArchive(const PayloadArchive&) = delete;
   PayloadArchive& operator=(const PayloadArchive&) = delete;
-
-  // 0 and this object for kArchiveInterface (a reference added when addReference is non-zero);
-  // kNoInterface with *out null for any other identifier.
-  int32_t Query(const Guid& iid, void** out, uint8_t addReference = 1,
-                void* reserved = nullptr) override;
-  uint32_t AddReference() override;
-  uint32_t Release() override;
 
   bool GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info) override;
   uint32_t ReadEntry(const NarrowChar* name, uint8_t** buffer) override;
@@ -41,7 +35,7 @@ class PayloadArchive final : public IArchive {
   uint32_t ReadEntryAt(uint32_t index, uint8_t** buffer) override;
 
  private:
-  ~PayloadArchive();
+  ~PayloadArchive() override;
   // Makes the named entry the current one and reads its sizes and method. Returns true when it
   // exists; *size, *compressedSize and *method are untouched on false.
   bool LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
@@ -66,7 +60,6 @@ class PayloadArchive final : public IArchive {
   DynArray<EntryPosition, 10> index_;
   FileStream stream_;          // the archive's own view of the stream it reads from
   WideString name_;            // given by SetName; survives Close
-  std::atomic<int32_t> references_{0};
 };
 
 // Returns a new closed archive with a reference count of 0 (the caller adds the first
