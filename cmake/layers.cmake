@@ -7,7 +7,8 @@
 #   log/         runtime, system, foundation
 #   installer/, uninstall/   log, runtime, system, foundation
 #   engine/      runtime, system, foundation
-#   tools/       foundation and the engine's archive format, which it writes
+#   tools/       foundation, the engine's archive format, which it writes, and the installer's
+#                portable configuration rules, which its check reads
 set(LAYER_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
 
 # layer_root(NAME FOLDER...): makes ${LAYER_ROOTS}/NAME with a link to each folder.
@@ -28,4 +29,4 @@ layer_root(log foundation system runtime log)
 layer_root(installer foundation system runtime log installer)
 layer_root(uninstall foundation system runtime log uninstall)
 layer_root(engine foundation system runtime engine)
-layer_root(tools foundation tools engine)
+layer_root(tools foundation tools engine installer)

@@ -29,7 +29,9 @@ endif()
 set(MINIZIP_DIR ${ZLIB_TREE}/contrib/minizip)
 add_library(minizip STATIC ${MINIZIP_DIR}/unzip.c ${MINIZIP_DIR}/zip.c ${MINIZIP_DIR}/ioapi.c)
 target_include_directories(minizip SYSTEM PUBLIC ${MINIZIP_DIR})
+# Entries are read in blocks of 64 KiB rather than minizip's default 16 KiB.
 target_compile_definitions(minizip PUBLIC NOCRYPT NOUNCRYPT)
+target_compile_definitions(minizip PRIVATE UNZ_BUFSIZE=65536)
 target_compile_options(minizip PRIVATE -w)
 target_link_libraries(minizip PUBLIC zlib_static)
 

@@ -21,6 +21,8 @@ int RunUninstallKills(const std::wstring& work, const std::wstring& figures, uns
 int RunDiskFull(const std::wstring& work, const std::wstring& figures, const std::wstring& drive,
                 unsigned bigBytes);
 int RunFilesInUse(const std::wstring& work, const std::wstring& figures);
+int RunDamagedZips(const std::wstring& work, const std::wstring& figures, unsigned largeMegabytes);
+int RunConcurrentInstalls(const std::wstring& work, const std::wstring& figures, unsigned rounds);
 
 namespace {
 
@@ -30,7 +32,9 @@ const char kUsage[] =
     "       fault_driver installkills WORK FIGURES KILLS FOLLOWUP_EVERY SEED\n"
     "       fault_driver uninstallkills WORK FIGURES KILLS SEED\n"
     "       fault_driver diskfull WORK FIGURES DRIVE BIG_BYTES\n"
-    "       fault_driver inuse WORK FIGURES\n";
+    "       fault_driver inuse WORK FIGURES\n"
+    "       fault_driver concurrent WORK FIGURES ROUNDS\n"
+    "       fault_driver zips WORK FIGURES LARGE_MEGABYTES\n";
 
 unsigned Number(const std::wstring& text) {
   return static_cast<unsigned>(std::wcstoul(text.c_str(), nullptr, 10));
@@ -54,6 +58,9 @@ int main() {
   if (what == L"diskfull" && args.size() == 6)
     return RunDiskFull(args[2], args[3], args[4], Number(args[5]));
   if (what == L"inuse" && args.size() == 4) return RunFilesInUse(args[2], args[3]);
+  if (what == L"zips" && args.size() == 5) return RunDamagedZips(args[2], args[3], Number(args[4]));
+  if (what == L"concurrent" && args.size() == 5)
+    return RunConcurrentInstalls(args[2], args[3], Number(args[4]));
   Note(kUsage);
   return 2;
 }

@@ -1,11 +1,13 @@
 // Files that cannot be written or removed: one held open by another process (this driver) and
 // one made read-only, at install and at uninstall, under both families. An install keeps their
 // old content, schedules nothing and keeps their records; an uninstall ends with a message that
-// names them instead of plain success, and removes everything else.
+// names them instead of plain success, removes everything else and keeps their records in the
+// log for a second run.
 #include <windows.h>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -337,12 +339,20 @@ bool UninstallTrial(const std::string& family, const std::wstring& installer,
   else Note("inuse " + family + ": the running uninstaller is not scheduled for removal: " + pending);
   RestoreRestartWork(before);
 
+  // The log keeps the records of the two files that stayed, and no other file, so that running
+  // the uninstall again removes them.
   RecoverLog();
   LogView log;
   const bool loads = LoadLogView(LogPath(), &log) == kViewLoaded;
+  std::vector<std::string> kept;
+  for (const std::string& path : log.filePaths) kept.push_back(Folded(path));
+  std::vector<std::string> stayed = {Folded(Utf8FromWide(held)), Folded(Utf8FromWide(readOnly))};
+  std::sort(kept.begin(), kept.end());
+  std::sort(stayed.begin(), stayed.end());
   ++tally->trials;
-  if (loads && log.packageIds.empty()) ++tally->logLoads;
-  else Note("inuse " + family + ": the log after the uninstall does not load or still names packages");
+  if (loads && kept == stayed) ++tally->logLoads;
+  else Note("inuse " + family + ": the log after the uninstall does not load or does not keep "
+            "exactly the records of the files that stayed");
 
   ClearInUseState();
   return true;

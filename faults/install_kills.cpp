@@ -4,6 +4,7 @@
 // partial package; on a sample a following install and a full uninstall must succeed and leave
 // nothing of the fixture behind.
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,25 +35,45 @@ std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
   return names;
 }
 
+// The registry key root\path of a "regkey" record exists (roots by either of their names).
+bool RecordedKeyExists(const std::pair<std::string, std::string>& key) {
+  const std::string& root = key.first;
+  const HKEY predefined = root == "HKEY_CURRENT_USER" || root == "HKCU"    ? HKEY_CURRENT_USER
+                          : root == "HKEY_LOCAL_MACHINE" || root == "HKLM" ? HKEY_LOCAL_MACHINE
+                          : root == "HKEY_CLASSES_ROOT" || root == "HKCR"  ? HKEY_CLASSES_ROOT
+                                                                           : nullptr;
+  HKEY opened = nullptr;
+  if (!predefined || RegOpenKeyExW(predefined, WideFromUtf8(key.second).c_str(), 0, KEY_READ,
+                                   &opened) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(opened);
+  return true;
+}
+
 bool Holds(const std::vector<std::string>& lines, const std::string& line) {
   for (const std::string& held : lines)
     if (held == line) return true;
   return false;
 }
 
-// True when some package of the log holds a record line containing text (exactly: equal to it).
+// True when some package of the log holds a record line containing text (exactly: equal to it,
+// or with more attributes after it).
 bool AnyRecordContains(const LogView& log, const std::string& text, bool exactly = false) {
   for (const auto& package : log.records)
-    for (const std::string& line : package.second)
-      if (exactly ? line == text : line.find(text) != std::string::npos) return true;
+    for (const std::string& line : package.second) {
+      const bool found = exactly ? line == text || line.compare(0, text.size() + 1, text + " ") == 0
+                                 : line.find(text) != std::string::npos;
+      if (found) return true;
+    }
   return false;
 }
 
 // Counts the records a killed install lost or cut: a package whose save is known to have
 // completed (a later package has begun writing files) must hold exactly the reference records;
 // a package saved part way (the log is saved during a package too) may hold fewer, never one the
-// reference does not have. And the log must be true to the machine: every registry value and
-// folder of the fixture that exists is recorded, since the log is saved before each is made.
+// reference does not have. And the log must be true to the machine: every registry value, key,
+// folder and file of the fixture that exists is recorded, since the log is saved before each is
+// made.
 // *why says what was wrong.
 unsigned long LostRecords(const LogView& reference, const LogView& log, std::string* why) {
   unsigned long lost = 0;
@@ -91,6 +112,20 @@ unsigned long LostRecords(const LogView& reference, const LogView& log, std::str
         !AnyRecordContains(log, "dir path=" + path, true)) {
       ++lost;
       *why += " the folder " + path + " is made but not recorded";
+    }
+  }
+  for (const auto& key : reference.keys) {
+    if (RecordedKeyExists(key) &&
+        !AnyRecordContains(log, "regkey root=" + key.first + " dest=" + key.second, true)) {
+      ++lost;
+      *why += " the key " + key.first + "\\" + key.second + " is made but not recorded";
+    }
+  }
+  for (const std::string& path : reference.filePaths) {
+    if (Exists(std::wstring(path.begin(), path.end())) &&
+        !AnyRecordContains(log, "file path=" + path, true)) {
+      ++lost;
+      *why += " the file " + path + " is installed but not recorded";
     }
   }
   return lost;
@@ -143,6 +178,10 @@ bool FollowUpSucceeds(const std::wstring& installer, const std::wstring& work,
     }
   }
   if (FaultsValueExists(L"Player") || FaultsValueExists(L"Shared")) *why += " registry values left";
+  // Every key the install made goes, the killed run's as well as the follow-up's.
+  std::set<std::pair<std::string, std::string>> keys(reference.keys.begin(), reference.keys.end());
+  for (const auto& key : keys)
+    if (RecordedKeyExists(key)) *why += " key left: " + key.first + "\\" + key.second;
   return why->empty();
 }
 
@@ -176,6 +215,11 @@ int RunInstallKills(const std::wstring& work, const std::wstring& figures, unsig
   LogView reference;
   if (LoadLogView(LogPath(), &reference) != kViewLoaded || reference.packageIds.size() != 3) {
     Note("installkills: the reference install did not record three packages");
+    return 2;
+  }
+  // The fixture's key is made by the install; without its record the key checks check nothing.
+  if (reference.keys.empty()) {
+    Note("installkills: the reference install recorded no registry key it made");
     return 2;
   }
   Note("installkills: a clean install takes " + std::to_string(duration) + " ms");

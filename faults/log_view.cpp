@@ -41,6 +41,8 @@ int LoadLogView(const std::wstring& path, LogView* view) {
           loaded.filePaths.push_back(record.attribute("path").value());
         if (std::string(record.name()) == "dir")
           loaded.dirPaths.push_back(record.attribute("path").value());
+        if (std::string(record.name()) == "regkey")
+          loaded.keys.emplace_back(record.attribute("root").value(), record.attribute("dest").value());
       }
     }
     for (const pugi::xml_node& shared : top.child("files").children()) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LogView {
@@ -12,6 +13,7 @@ struct LogView {
   std::map<std::string, std::string> sharedCounts;              // "file path" or key -> RefCount
   std::vector<std::string> filePaths;                           // every package "file" path
   std::vector<std::string> dirPaths;                            // every package "dir" path
+  std::vector<std::pair<std::string, std::string>> keys;        // every package "regkey": root, dest
   std::string canonical;                                        // the whole document as text
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "faults/driver_support.h"
+#include "support/build_paths.h"
 #include "support/dialog_agent_client.h"
 #include "support/program_run.h"
 
@@ -95,7 +96,8 @@ int RunMalformedPlans(const std::wstring& uninstaller, const std::wstring& work,
     Note("plans: the dialog agent did not start");
     return 2;
   }
-  const std::wstring plan = work + L"\\plan.txt";
+  // The executing run carries out only the plan file the interactive run writes.
+  const std::wstring plan = SystemDirectoryFile(L"UIActions.txt");
   unsigned long total = 0, crashes = 0, hangs = 0;
   for (const auto& one : PlanCases(Utf8FromWide(work), randomCases)) {
     ++total;

@@ -74,7 +74,8 @@ int RunUninstallKills(const std::wstring& work, const std::wstring& figures, uns
     Note("uninstallkills: the dialog agent did not start");
     return 2;
   }
-  const std::wstring plan = work + L"\\plan.txt";
+  // The executing run carries out only the plan in the system directory.
+  const std::wstring plan = SystemDirectoryFile(L"UIActions.txt");
   const std::string planBytes = Plan(work, 3000);
   const std::wstring command = QuoteArgument(BinPath(L"uninstall.exe")) + L" " + QuoteArgument(plan);
   auto prepare = [&]() {

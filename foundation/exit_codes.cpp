@@ -10,6 +10,8 @@ const char* ExitCodeMeaning(int code) {
       return "cancelled by the user";
     case kExitFatal:
       return "a fatal error";
+    case kExitAnotherSetup:
+      return "another setup or uninstall was running, nothing was changed";
     case kExitPayloadRefused:
       return "the program's own data is damaged or cut";
     default:

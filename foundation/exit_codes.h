@@ -8,6 +8,7 @@ enum : int {
   kExitRestartNeeded = 3010,   // done, but a restart finishes it (files left for the restart)
   kExitCancelled = 1602,       // the user ended the run before it did anything
   kExitFatal = 1603,           // a fatal error: environment, engine, markup, a failed action
+  kExitAnotherSetup = 1618,    // another setup or uninstall was changing the installed products
   kExitPayloadRefused = 1620,  // the program's own payload is damaged or cut
 };
 

@@ -46,6 +46,8 @@ rd "C:\Auralis2\data"
 rd "C:\Auralis2"
 rd "C:\Auralis2\data\skins\"
 rmtree "C:\Auralis2\library"
+regrd HKCU "Software\Auralis\Player"
+REGRD HKEY_LOCAL_MACHINE "Software\Orrery"
 '
 plan quotes 'DEL "a ""b"" c" RD x\y/z/ RMTREE "open quote
 regrevert'

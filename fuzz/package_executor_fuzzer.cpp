@@ -18,7 +18,6 @@
 #include "runtime/held.h"
 #include "system/file_stream.h"
 #include "uninstall/plan_generation.h"
-#include "uninstall/tokenize.h"
 #include "xml_load.h"
 
 namespace {
@@ -77,14 +76,14 @@ void CheckSavedLog(const StringList& installedIds) {
     const Held<IXmlElement> record(FindPackage(packages.get(), id));
     FuzzCheck(record.get() != nullptr);
   }
-  const PlanWalkEffects confirm = {nullptr, ConfirmAll};
+  const PlanWalkEffects confirm = {nullptr, ConfirmAll, nullptr};
   PlanDraft draft;
   WalkSelectedPackages(packages.get(), files.get(), installedIds, confirm, &draft);
-  StringList tokens;
-  TokenizeText(draft.text.Data(), u" \n\r", u"\"", &tokens);
   PlanRecorder recorder;
   PlanOutcome outcome;
-  RunPlanCommands(tokens, RecordingPlanEffects(&recorder), &outcome);
+  RunPlanCommands(draft.text, RecordingPlanEffects(&recorder), &outcome);
+  // Every line the walk wrote reads back.
+  FuzzCheck(outcome.unreadable.Count() == 0);
 }
 
 }  // namespace

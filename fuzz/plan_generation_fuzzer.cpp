@@ -6,7 +6,6 @@
 #include "recording_plan_effects.h"
 #include "runtime/held.h"
 #include "uninstall/plan_generation.h"
-#include "uninstall/tokenize.h"
 #include "xml_load.h"
 
 namespace {
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ids.Add(WideString(u"no such package"));
 
   ConfirmRecorder confirmations;
-  const PlanWalkEffects effects = {&confirmations, Confirm};
+  const PlanWalkEffects effects = {&confirmations, Confirm, nullptr};
   PlanDraft draft;
   WalkSelectedPackages(packages.get(), files.get(), ids, effects, &draft);
   // Every selected package is gone from the copy afterwards.
@@ -52,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (draft.text.Length() != 0) FuzzCheck(draft.text.Data()[draft.text.Length() - 1] == u'\n');
 
-  StringList tokens;
-  TokenizeText(draft.text.Data(), u" \n\r", u"\"", &tokens);
   PlanRecorder recorder;
   PlanOutcome outcome;
-  RunPlanCommands(tokens, RecordingPlanEffects(&recorder), &outcome);
+  RunPlanCommands(draft.text, RecordingPlanEffects(&recorder), &outcome);
+  // Every line the walk wrote reads back.
+  FuzzCheck(outcome.unreadable.Count() == 0);
   return 0;
 }

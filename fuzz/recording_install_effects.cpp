@@ -230,8 +230,20 @@ int32_t WriteText(void* context, RegistryRoot root, const WideString& path,
 
 NarrowString ErrorText(void*, uint32_t) { return NarrowString("recorded failure.\n"); }
 
+int32_t DeleteValue(void* context, RegistryRoot root, const WideString& path,
+                    const WideString& name) {
+  Record(context, "regunset", KeyName(root, path) + "|" + Bytes(name));
+  return 0;
+}
+
+int32_t DeleteKey(void* context, RegistryRoot root, const WideString& path) {
+  Record(context, "regunmake", KeyName(root, path));
+  return 0;
+}
+
 RegistryCalls RecordingRegistryCalls(InstallRecorder* recorder) {
-  return {recorder, FindKey, FindValue, ReadValue, CreateKey, WriteBytes, WriteText, ErrorText};
+  return {recorder,   FindKey,   FindValue, ReadValue,   CreateKey,
+          WriteBytes, WriteText, ErrorText, DeleteValue, DeleteKey};
 }
 
 int32_t WriteValue(void* context, RegistryRequest* request) {
@@ -287,12 +299,10 @@ InstallEffects RecordingInstallEffects(InstallRecorder* recorder) {
 }
 
 // ---- what the executor asks the machine outside its table: the error codes for its reports,
-// the support log (written nowhere here) and whether a path exists (nothing does) ----
+// and the support log (written nowhere here); whether a path exists is in path_queries.cpp ----
 
 void ClearLastSystemError() {}
 uint32_t LastSystemError() { return 0; }
 WideString SystemErrorDescription(uint32_t) { return WideString(u""); }
 bool SupportLogIsOpen() { return false; }
 bool WriteSupportLog(const WideString&) { return false; }
-bool PathExists(const WideString&) { return false; }
-int PathKind(const WideString&) { return kPathMissing; }

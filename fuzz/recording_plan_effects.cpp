@@ -37,15 +37,24 @@ ItemResult RevertRegistry(void* context, const WideString& root, const WideStrin
   return Record(context, "regrevert", Joined(root, key, value));
 }
 
-void RemoveEmptyDirectory(void* context, const WideString& path) {
-  static_cast<PlanRecorder*>(context)->records.push_back(PlanRecord{"rd", path, kItemRemoved});
+ItemResult DropBackup(void* context, const WideString& root, const WideString& key,
+                      const WideString& value) {
+  return Record(context, "regdropbackup", Joined(root, key, value));
+}
+
+ItemResult RemoveEmptyDirectory(void* context, const WideString& path) {
+  return Record(context, "rd", path);
 }
 
 ItemResult RemoveTree(void* context, const WideString& path) { return Record(context, "rmtree", path); }
 
+ItemResult RemoveEmptyKey(void* context, const WideString& root, const WideString& key) {
+  return Record(context, "regrd", Joined(root, key, WideString(u"")));
+}
+
 }  // namespace
 
 PlanEffects RecordingPlanEffects(PlanRecorder* recorder) {
-  return PlanEffects{recorder, DeleteFile, DeleteRegistry, RevertRegistry, RemoveEmptyDirectory,
-                     RemoveTree};
+  return PlanEffects{recorder,   DeleteFile, DeleteRegistry, RevertRegistry, RemoveEmptyDirectory,
+                     RemoveTree, RemoveEmptyKey, DropBackup};
 }

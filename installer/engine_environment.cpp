@@ -3,13 +3,17 @@
 #include <cstddef>
 
 #include "installer/component_registration.h"
-#include "installer/extract_entry.h"
-#include "installer/unique_path.h"
+#include "installer/held_library.h"
+#include "installer/payload.h"
 #include "runtime/runtime_loader.h"
 #include "system/environment.h"
 #include "system/file_operations.h"
+#include "system/file_stream.h"
+#include "system/library.h"
 #include "system/message_box.h"
 #include "system/paths.h"
+#include "system/private_directory.h"
+#include "system/temp_directory.h"
 
 namespace {
 
@@ -26,47 +30,61 @@ const EngineLibrary kEngineLibraries[] = {
 };
 
 const WideChar kDirectoryPrefix[] = u"orrytmp~";
+constexpr size_t kLibraryCount = sizeof kEngineLibraries / sizeof kEngineLibraries[0];
 
 WideString gEngineTempDirectory;
-// The "<drive root>orrery_temp" folder (no trailing "\") when the fallback was used, else null.
-// Cleanup deletes it whole; it is remembered rather than guessed from the directory's name, so
-// that a system temporary path that merely contains "orrery_temp" never loses a parent folder.
-WideString gFallbackFolder;
+// The "<drive root>orrery_temp" folder (no trailing "\") when this run made it for the fallback,
+// else null: cleanup removes it again once it is empty, and never what other runs or users put
+// there.
+WideString gMadeFallbackFolder;
+// Each library held open from its writing until cleanup (see held_library.h).
+FileStream gHeldLibraries[kLibraryCount];
 
 void ShowError(const NarrowString& text) { ShowMessageBox(NarrowString("Error"), text, kBoxOk); }
 
 // The first three characters of path: its drive root, such as "C:\".
 WideString DriveRoot(const WideString& path) { return path.Mid(0, 3); }
 
-// Makes "<drive root>orrery_temp\orrytmp~<n>" on the current directory's drive. Returns true
-// with *directory and *folder set; false (outputs untouched) after the message when the current
-// directory cannot be read, or silently when no ancestor of the path exists.
-bool CreateFallbackDirectory(WideString* directory, WideString* folder) {
+// Makes a new private "orrytmp~<16 random hex digits>" directory in parent, which must exist.
+bool CreateRunDirectory(const WideString& parent, WideString* directory) {
+  return CreateRandomPrivateDirectory(parent, WideString(kDirectoryPrefix), directory);
+}
+
+// Makes the run's directory in "<drive root>orrery_temp\" of the current directory's drive,
+// making that folder when it is missing. Returns true with *directory set (and *madeFolder when
+// the folder was made now); false (outputs untouched) after the message when the current
+// directory cannot be read, or silently when nothing can be made there.
+bool CreateFallbackDirectory(WideString* directory, WideString* madeFolder) {
   WideString current;
   if (!GetCurrentPath(&current)) {
     ShowError(NarrowString("Failed to fetch current path information"));
     return false;
   }
-  const WideString root = WideString::Formatted(u"%sorrery_temp\\", DriveRoot(current).Data());
-  const WideString candidate = MakeUniquePath(root, WideString(kDirectoryPrefix));
-  if (CreateDirectoryPath(candidate) == 0) return false;
-  *directory = candidate;
-  *folder = root.Mid(0, static_cast<int>(root.Length()) - 1);
+  const WideString folder = WideString::Formatted(u"%sorrery_temp", DriveRoot(current).Data());
+  const bool existed = PathExists(folder);
+  if (CreateDirectoryPath(folder) == 0) return false;
+  if (!CreateRunDirectory(folder, directory)) {
+    if (!existed) RemoveEmptyDirectory(folder);
+    return false;
+  }
+  if (!existed) *madeFolder = folder;
   return true;
 }
 
 // Makes the run's directory in the system's temporary directory, else through the fallback.
-bool CreateEngineDirectory(WideString* directory, WideString* folder) {
-  const WideString candidate = SystemTempDirectory(WideString(kDirectoryPrefix));
-  if (candidate.Length() == 0) {
+bool CreateEngineDirectory(WideString* directory, WideString* madeFolder) {
+  WideString temp;
+  if (!ReadTempDirectory(&temp) || temp.Length() == 0) {
     ShowError(NarrowString::Formatted("Invalid temporary path returned by system (%s)", ""));
-  } else if (CreateDirectoryPath(candidate) > 0) {
-    // 2 (already there, or the last level failed) counts too: unpacking then reports a
-    // directory that cannot be written.
-    *directory = candidate;
-    return true;
+  } else {
+    // A temporary directory that is missing is made (as far as an ancestor exists).
+    WideString parent = temp;
+    const WideChar last = parent.Data()[parent.Length() - 1];
+    if (parent.Length() > 3 && (last == u'\\' || last == u'/'))
+      parent = parent.Mid(0, static_cast<int>(parent.Length()) - 1);
+    if (CreateDirectoryPath(parent) > 0 && CreateRunDirectory(temp, directory)) return true;
   }
-  return CreateFallbackDirectory(directory, folder);
+  return CreateFallbackDirectory(directory, madeFolder);
 }
 
 // Points the runtime at the directory. If either variable cannot be set the runtime's search
@@ -78,22 +96,41 @@ bool SetEngineVariables(const WideString& directory) {
          SetEnvironmentText(u"IXA_LIBRARY_PATH", library.Data());
 }
 
+// Writes library i out of the payload archive into the directory and holds it.
+bool UnpackLibrary(const WideString& directory, size_t i) {
+  IArchive* archive = PayloadArchiveInstance();
+  if (!archive) return false;
+  uint8_t* bytes = nullptr;
+  const uint32_t size = archive->ReadEntry(NarrowString(kEngineLibraries[i].entry).Data(), &bytes);
+  if (size == 0) return false;
+  const bool held = WriteHeldLibrary(JoinPath(directory, WideString(kEngineLibraries[i].file)),
+                                     bytes, size, &gHeldLibraries[i]);
+  archive->FreeEntryBuffer(bytes);
+  return held;
+}
+
+void ReleaseHeldLibraries() {
+  for (FileStream& held : gHeldLibraries) held.Close();
+}
+
 }  // namespace
 
 bool SetupEngineEnvironment() {
   WideString directory;
-  WideString folder;
-  if (!CreateEngineDirectory(&directory, &folder)) return false;
+  WideString madeFolder;
+  if (!CreateEngineDirectory(&directory, &madeFolder)) return false;
   gEngineTempDirectory = directory;
-  gFallbackFolder = folder;
+  gMadeFallbackFolder = madeFolder;
+  // Libraries of the engine that import each other find one another here, now that the
+  // current directory is out of the search.
+  AddTrustedLibraryDirectory(directory);
 
   if (!SetEngineVariables(directory)) return false;
-  for (const EngineLibrary& library : kEngineLibraries) {
-    const WideString destination =
-        WideString::Formatted(u"%s\\%s", directory.Data(), library.file);
-    if (!ExtractEntryToFile(destination, library.entry, nullptr)) return false;
-  }
-  if (!BindRuntime(nullptr, nullptr)) return false;
+  for (size_t i = 0; i < kLibraryCount; ++i)
+    if (!UnpackLibrary(directory, i)) return false;
+  // The runtime directory is the one place searched first and alone when it holds the runtime,
+  // whatever the environment or the registry say.
+  if (!BindRuntime(nullptr, directory.Data())) return false;
   // Registration moves the current directory into the engine directory. A process started
   // later would inherit it (a payload program's children, Wine's menu builder behind a shortcut)
   // and hold the directory open without delete sharing, so that cleanup could not remove it
@@ -101,7 +138,7 @@ bool SetupEngineEnvironment() {
   WideString previous;
   const bool known = GetCurrentPath(&previous);
   // A refused registration shows its own message; the engine may still run without it.
-  for (size_t i = 1; i < sizeof kEngineLibraries / sizeof kEngineLibraries[0]; ++i)
+  for (size_t i = 1; i < kLibraryCount; ++i)
     RegisterComponent(JoinPath(directory, WideString(kEngineLibraries[i].file)), nullptr, 0);
   if (!known || !SetCurrentPath(previous)) SetCurrentPath(DriveRoot(directory));
   return true;
@@ -109,13 +146,14 @@ bool SetupEngineEnvironment() {
 
 void CleanupEngineEnvironment() {
   UnbindRuntime();
+  ReleaseHeldLibraries();
   if (gEngineTempDirectory.IsNull()) return;
   WideString current;
   if (GetCurrentPath(&current)) SetCurrentPath(DriveRoot(current));
-  const WideString& target = gFallbackFolder.IsNull() ? gEngineTempDirectory : gFallbackFolder;
-  DeleteDirectoryTree(target, true);
+  DeleteDirectoryTree(gEngineTempDirectory, true);
+  if (!gMadeFallbackFolder.IsNull()) RemoveEmptyDirectory(gMadeFallbackFolder);
   gEngineTempDirectory.Release();
-  gFallbackFolder.Release();
+  gMadeFallbackFolder.Release();
 }
 
 WideString EngineTempDirectory() { return gEngineTempDirectory; }

@@ -15,8 +15,9 @@
 // fails (a full disk), the created directories stay and the partly written file is deleted.
 //
 // The created levels are recorded before they are made and saveLog (when set) is called then, so
-// that the log on disk knows every folder before it exists; when no level could be made the
-// records are taken back. The payload, the folders and the deletion go through effects.
+// that the log on disk knows every folder before it exists; when the deepest level could not be
+// made, the records of the levels that do not exist are taken back and those of the levels made
+// before the failure stay. The payload, the folders and the deletion go through effects.
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
                         IXmlElement* logElement, const LogSaveCall& saveLog = LogSaveCall(),
                         const InstallEffects& effects = SystemInstallEffects());

@@ -1,5 +1,5 @@
-// Making the folder that a placed file or a shortcut goes into, with a "dir" record in the
-// uninstall log for every level made, recorded before the level exists.
+// Making the folder that a placed file or a shortcut goes into, or that a "mkdir" action names,
+// with a "dir" record in the uninstall log for every level made, recorded before it exists.
 #pragma once
 
 #include "foundation/strings.h"
@@ -12,8 +12,22 @@
 // needs no folder and gives 2. With a package record, every level about to be made is recorded
 // as a "dir" record, deepest first (once: only a level the package has not recorded yet, as for
 // shortcuts), and save is called before any level is made, so that a process ended in between
-// leaves no folder the log does not know; the records are taken back when the deepest level
-// could not be made. The folder is made through effects. Returns makeDirectoryPath's result:
+// leaves no folder the log does not know. When the deepest level could not be made, the records
+// of the levels that do not exist are taken back; the levels made before the failure stay on
+// disk and keep theirs. The folder is made through effects. Returns makeDirectoryPath's result:
 // 1 made now, 2 there already or failed, 0 no ancestor exists.
 int MakeFolderFor(const InstallEffects& effects, const WideString& path,
                   IXmlElement* packageRecord, bool once, const LogSaveCall& save);
+
+// True when the folder that the file at path goes into (as MakeFolderFor finds it) exists
+// already, or the path needs none: placing the file then makes no folder and saves nothing.
+bool FolderExistsFor(const WideString& path);
+
+// Makes the folder named by a "mkdir" action (expanded; trailing separators ignored) with its
+// missing parents. The parents about to be made are recorded as "dir" records, deepest first,
+// and save is called before any level is made, as for MakeFolderFor; the folder itself is the
+// action's own "mkdir" record, which the caller appends first so that the same save holds it.
+// Without an existing ancestor (a relative path) the levels are made unrecorded. Returns true
+// when the folder was made now.
+bool MakeActionFolder(const InstallEffects& effects, const WideString& path,
+                      IXmlElement* packageRecord, const LogSaveCall& save);

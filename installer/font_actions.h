@@ -7,4 +7,6 @@
 // records the destination in the package record, writes the payload entry named by the
 // expanded source to it, counts it in the shared list (fonts are always shared) and adds it to
 // the font table. An element missing any of the three does nothing. No progress is reported.
+// The fonts' records are saved, a run of them at a time, before the first is written
+// (FilesAhead).
 void RunFontActions(const ExecutionContext& context);

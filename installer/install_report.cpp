@@ -9,6 +9,7 @@ struct InstallReport {
   bool fatal = false;
   int32_t failedActions = 0;
   bool installEnded = false;
+  bool anotherSetup = false;
 };
 
 InstallReport& Report() {
@@ -59,6 +60,13 @@ void ReportActionFailed(const char* kind, const WideString& target, const WideSt
 }
 
 void ReportInstallEnded() { Report().installEnded = true; }
+
+void ReportAnotherSetupRunning() {
+  Report().anotherSetup = true;
+  ReportFatal(WideString(u"another setup or uninstall held the uninstall log; nothing was installed"));
+}
+
+bool AnotherSetupWasRunning() { return Report().anotherSetup; }
 
 bool FatalReported() { return Report().fatal; }
 

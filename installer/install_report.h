@@ -30,6 +30,11 @@ void ReportActionFailed(const char* kind, const WideString& target, const WideSt
 // The install worker has carried out everything it was asked for.
 void ReportInstallEnded();
 
+// The worker did not get the uninstall log's lock (the user cancelled, or a quiet run's wait ran
+// out), so it installed nothing: fatal, and the run ends with kExitAnotherSetup.
+void ReportAnotherSetupRunning();
+bool AnotherSetupWasRunning();
+
 // True when ReportFatal was called in this run.
 bool FatalReported();
 // The number of ReportActionFailed calls in this run.

@@ -4,6 +4,7 @@
 #include "installer/package_install.h"
 #include "installer/package_selection.h"
 #include "installer/script_events.h"
+#include "log/log_lock.h"
 #include "system/com_apartment.h"
 #include "system/thread.h"
 
@@ -20,7 +21,12 @@ uint32_t WorkerEntry(void* argument) {
 
 uint32_t InstallWorker(uint32_t mode) {
   const bool com = ComApartmentBegin();
-  if (mode == kInstallAll) {
+  // Held from the first record to the last, so that another setup's records and ours never
+  // overwrite each other in the machine-wide log.
+  SetupLock lock;
+  if (!WaitForLogLock(&lock, WideString(u"Auralis2 Setup"))) {
+    ReportAnotherSetupRunning();
+  } else if (mode == kInstallAll) {
     InstallAll(ReportProgress);
   } else if (mode == kInstallSelection) {
     const SelectionList& selections = Selections();
@@ -29,8 +35,11 @@ uint32_t InstallWorker(uint32_t mode) {
       InstallSelection(selections[i].packageId, subPackages, ReportProgress);
     }
   }
-  ReportInstallEnded();
-  ReportStep(WideString(u"installation ended"));
+  if (lock.Held()) {
+    ReportInstallEnded();
+    ReportStep(WideString(u"installation ended"));
+  }
+  lock.Release();
   FireEvent(WideString(u"installdone"), nullptr);
   if (com) ComApartmentEnd();
   return 0;

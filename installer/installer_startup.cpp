@@ -17,6 +17,9 @@
 #include "installer/script_events.h"
 #include "runtime/engine_objects.h"
 #include "runtime/runtime_loader.h"
+#include "runtime/runtime_search.h"
+#include "system/administrator.h"
+#include "system/library.h"
 #include "system/message_box.h"
 #include "system/paths.h"
 #include "system/support_log.h"
@@ -84,6 +87,16 @@ void RunInterface(const RunSwitches& switches) {
   definitions->Release();
 }
 
+void ReportLibraryTrust(bool searchRemoved, bool administrator) {
+  ReportStep(WideString(searchRemoved
+                            ? u"libraries: the current directory is out of the library search"
+                            : u"libraries: this system cannot take the current directory out of "
+                              u"the library search"));
+  if (administrator)
+    ReportStep(WideString(u"administrator rights: the engine is taken only from the run's own "
+                          u"directory, never from the user's environment or registry"));
+}
+
 // Everything from the payload to the launch; returns the exit code.
 int RunStages(const RunSwitches& switches) {
   if (!AcceptPayload()) {
@@ -117,6 +130,7 @@ int RunStages(const RunSwitches& switches) {
   if (LaunchProductAtEnd())
     ReportStep(WideString::Formatted(u"product started: %s", TextOf(LaunchAtEndCommand())));
 
+  if (AnotherSetupWasRunning()) return kExitAnotherSetup;
   if (FatalReported()) return kExitFatal;
   if (!InstallStarted()) return kExitCancelled;
   if (!InstallEnded()) {
@@ -129,11 +143,17 @@ int RunStages(const RunSwitches& switches) {
 }  // namespace
 
 int RunInstaller(const WideString& commandLine) {
+  // Before anything is loaded: a library planted in the current directory is never taken, and
+  // an elevated run trusts nothing an ordinary user can write.
+  const bool searchRemoved = RemoveCurrentDirectoryFromLibrarySearch();
+  const bool administrator = RunsWithAdministratorRights();
+  SearchUserWritablePlaces(!administrator);
   RunSwitches switches;
   ParseRunSwitches(commandLine, true, &switches);
   SetQuietBoxes(switches.quiet);
   OpenRunSupportLog(switches.logPath, switches.quiet, u"Auralis2 Setup.log", false);
   ReportStep(WideString::Formatted(u"Auralis2 Setup started: %s", TextOf(commandLine)));
+  ReportLibraryTrust(searchRemoved, administrator);
   for (const WideString& unknown : switches.unknownSwitches)
     ReportStep(WideString::Formatted(u"switch %s is not known and is ignored", TextOf(unknown)));
   for (const WideString& argument : switches.arguments)

@@ -1,11 +1,10 @@
 #include "installer/link_actions.h"
 
 #include "installer/action_elements.h"
+#include "installer/files_ahead.h"
 #include "installer/folder_records.h"
 #include "installer/install_report.h"
 #include "installer/path_variables.h"
-#include "log/log_records.h"
-#include "runtime/held.h"
 #include "system/last_error.h"
 
 namespace {
@@ -22,8 +21,14 @@ WideString Expanded(IXmlElement* element, const NarrowChar* attribute, bool asPa
   return expanded;
 }
 
-void MakeLink(const ExecutionContext& context, IXmlElement* element) {
+WideString LinkPath(IXmlElement* element) {
   const WideString path = Expanded(element, "path", true);
+  return path.Length() ? path : WideString();
+}
+
+// The shortcut's "file" record is in the log already, saved with those of the links around it.
+void MakeLink(const ExecutionContext& context, IXmlElement* element, const FileAhead& file) {
+  const WideString& path = file.path;
   if (path.Length() == 0) {
     ReportActionFailed("link", ActionText(element, "path"),
                        WideString(u"it names no shortcut path, or the path does not expand"));
@@ -34,9 +39,8 @@ void MakeLink(const ExecutionContext& context, IXmlElement* element) {
   const WideString description = Expanded(element, "description", false);
   const WideString workingDirectory = Expanded(element, "workingdir", true);
 
-  // Shortcuts belong to the package alone; they are never shared.
-  const Held<IXmlElement> record(FindOrAppendFileRecord(context.packageRecord, path, nullptr));
-  // Recorded and saved before they exist, as for files; several links into one new folder
+  // Shortcuts belong to the package alone; they are never shared. Their new folders are
+  // recorded and saved before they exist, as for files; several links into one new folder
   // record it once.
   const InstallEffects& effects = *context.effects;
   MakeFolderFor(effects, path, context.packageRecord, true, LogSaveCallFor(context));
@@ -51,7 +55,9 @@ void MakeLink(const ExecutionContext& context, IXmlElement* element) {
 }  // namespace
 
 void RunLinkActions(const ExecutionContext& context) {
-  ForEachAction(context.package, "link", [&context](IXmlElement* element, int32_t, int32_t) {
-    if (element) MakeLink(context, element);
-  });
+  FilesAhead ahead("link", LinkPath);
+  ForEachFileAction(context, &ahead,
+                    [&context](IXmlElement* element, int32_t, int32_t, const FileAhead* file) {
+                      if (element) MakeLink(context, element, *file);
+                    });
 }

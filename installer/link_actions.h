@@ -8,5 +8,6 @@
 // the package, creates the shortcut's folder with its missing parents (recording each level it
 // made as a "dir" record, deepest first, once per package) and saves the shortcut. An element
 // whose "path" is missing, empty or does not expand does nothing. A shortcut that cannot be
-// saved is silent; the next element follows.
+// saved is silent; the next element follows. The shortcuts' records are saved, a run of them at
+// a time, before the first of them is made (FilesAhead).
 void RunLinkActions(const ExecutionContext& context);

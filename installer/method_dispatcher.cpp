@@ -1,5 +1,6 @@
 #include "installer/method_dispatcher.h"
 
+#include "foundation/path_forms.h"
 #include "runtime/unpack_arguments.h"
 #include "installer/folder_variables.h"
 #include "installer/install_path.h"
@@ -63,12 +64,15 @@ WideString CallerContextName(ScriptCall* call) {
   return name;
 }
 
-// SetInstallPath and SetSharedPath: only a path that expands changes anything. The path stays
-// wide text throughout, so a folder named outside Latin-1 is kept as the user chose it.
+// SetInstallPath and SetSharedPath: only a full local or UNC path that expands changes anything.
+// A relative one would be resolved against the engine's temporary folder, which goes when setup
+// ends, and would reach the log relative. The path stays wide text throughout, so a folder named
+// outside Latin-1 is kept as the user chose it.
 int32_t SetPath(ScriptCall* call, const char* variable, WideString* stored) {
   WideString path;
   WideString expanded;
-  if (UnpackArguments(call->arguments, "W", &path) < 0 || !ExpandPath(&expanded, path.Data())) {
+  if (UnpackArguments(call->arguments, "W", &path) < 0 || !ExpandPath(&expanded, path.Data()) ||
+      !IsAbsolutePath(expanded.Data())) {
     SetResult(call, u"0");
     return 0;
   }
@@ -155,7 +159,8 @@ int32_t OpenFile(ScriptCall* call) {
   WideString path;
   if (UnpackArguments(call->arguments, "W", &path) < 0) return kMethodBadArguments;
   WideString expanded;
-  if (!ExpandPath(&expanded, path.Data())) {
+  if (!ExpandPath(&expanded, path.Data()) ||
+      !IsAbsolutePath(expanded.Data())) {
     SetResult(call, kUntranslated);
     return kMethodBadArguments;
   }

@@ -1,5 +1,6 @@
 #include "installer/payload_program.h"
 
+#include "foundation/path_forms.h"
 #include "installer/extract_entry.h"
 #include "system/process.h"
 
@@ -22,7 +23,7 @@ uint32_t SetPayloadProgramWaitLimit(uint32_t limitMs) {
 }
 
 bool RunPayloadProgram(const WideString& application, const WideString& options, bool wait) {
-  if (gExtractionDirectory.IsNull()) return false;
+  if (gExtractionDirectory.IsNull() || !StaysInsideFolder(application.Data())) return false;
   WideString destination = gExtractionDirectory;
   destination.Append(u"\\");
   destination.Append(application.Data());

@@ -20,6 +20,6 @@ uint32_t SetPayloadProgramWaitLimit(uint32_t limitMs);
 // starts it with the command line: the quoted path followed by options unchanged (they bring
 // their own leading blank). With wait, waits up to the limit and terminates a program that runs
 // longer. Returns true when the program was started and, with wait, ended within the limit;
-// false when no extraction directory is set, the entry cannot be written, the program cannot
+// false when no extraction directory is set, the name leaves that directory, the entry cannot be written, the program cannot
 // be started or it was terminated. The extracted file stays in every case.
 bool RunPayloadProgram(const WideString& application, const WideString& options, bool wait);

@@ -1,5 +1,6 @@
 #include "installer/process_actions.h"
 
+#include "foundation/path_forms.h"
 #include "installer/action_elements.h"
 #include "installer/install_report.h"
 #include "installer/path_variables.h"
@@ -13,6 +14,15 @@ void RunOne(const InstallEffects& effects, IXmlElement* element) {
   WideString application;
   if (!ExpandPath(&application, written.Data())) {
     ReportActionFailed("runprocess", written, WideString(kReasonNotExpanded));
+    return;
+  }
+  // The program is written to the extraction folder under this name: a name that climbs out of
+  // it would place (and run) a file anywhere the installer may write.
+  if (!StaysInsideFolder(application.Data())) {
+    ReportActionFailed("runprocess", application,
+                       WideString(u"the program's name leaves the extraction folder"));
+    effects.showMessage(effects.context, WideString(u"Error"), ActionText(element, "error"),
+                        kBoxOk);
     return;
   }
   const WideString options = ActionText(element, "options");

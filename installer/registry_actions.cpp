@@ -70,6 +70,7 @@ void WriteEntry(const ExecutionContext& context, IXmlElement* element) {
     }
   }
   request.packageRecord = context.packageRecord;
+  request.createdKeys = context.sharedList;
   request.saveLog = LogSaveCallFor(context);
   if (element->GetBooleanAttribute("shared", false)) request.sharedList = context.sharedList;
   const InstallEffects& effects = *context.effects;
@@ -103,6 +104,7 @@ void RegisterExtension(const ExecutionContext& context, IXmlElement* element) {
     request.dde = &dde;
   }
   request.packageRecord = context.packageRecord;
+  request.createdKeys = context.sharedList;
   request.saveLog = LogSaveCallFor(context);
   const InstallEffects& effects = *context.effects;
   const WideString target = request.extension;

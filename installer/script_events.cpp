@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/dyn_array.h"
+#include "installer/progress_filter.h"
 #include "runtime/engine_objects.h"
 #include "runtime/held.h"
 #include "system/critical_section.h"
@@ -23,6 +24,7 @@ struct EventRegistry {
   CriticalSection lock;
   DynArray<EventRegistration, 10> registrations;
   uint32_t nextSerial = 1;
+  ProgressFilter progress;  // what ReportProgress delivered last
 };
 
 // Constructed during static initialisation, before the program's main routine.
@@ -100,6 +102,8 @@ void RunRegistration(IScriptRuntime* runtime, IScriptContext* context,
 bool RegisterEvent(const WideString& eventName, const WideString& contextName,
                    const WideString& scriptText, IScriptRuntime* runtime) {
   LockHolder hold(gRegistry.lock);
+  // A new registration sees the next progress value, however close to the last one.
+  gRegistry.progress = ProgressFilter();
   if (runtime) runtime->AddReference();
   EventRegistration registration{contextName, eventName, scriptText, runtime,
                                  gRegistry.nextSerial++};
@@ -150,6 +154,8 @@ bool FireEvent(const WideString& eventName, IScriptValue* payload) {
 }
 
 void ReportProgress(double value) {
+  LockHolder hold(gRegistry.lock);
+  if (!ProgressWorthShowing(&gRegistry.progress, value)) return;
   const Held<IScriptValueText> text(NewEngineObject<IScriptValueText>(kScriptValueTextInterface));
   const Held<IScriptValue> payload(QueryAs<IScriptValue>(text.get(), kScriptValueInterface));
   if (text && payload) {
@@ -165,5 +171,6 @@ int32_t EventRegistrationCount() {
 
 void ClearEventRegistrations() {
   LockHolder hold(gRegistry.lock);
+  gRegistry.progress = ProgressFilter();
   while (gRegistry.registrations.Count() > 0) RemoveAt(gRegistry.registrations.Count() - 1);
 }

@@ -27,7 +27,9 @@ bool UnregisterEvent(const WideString& eventName, const WideString& contextName)
 bool FireEvent(const WideString& eventName, IScriptValue* payload);
 
 // Fires "installprogress" with value formatted by "%lf" (nothing when the engine value cannot
-// be made). The package executor's progress callback.
+// be made) when the window could show the change (ProgressWorthShowing): every list's 1.0
+// and the start of the next list always, values in between at steps of about a percent. The
+// package executor's progress callback.
 void ReportProgress(double value);
 
 // Returns the number of registrations.

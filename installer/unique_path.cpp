@@ -5,15 +5,22 @@
 
 namespace {
 
+// base, plus "\" unless it already ends with "\" or "/" (an empty base gets it too).
 template <typename Char>
-BasicString<Char> MakeUniquePathOf(const BasicString<Char>& base, const BasicString<Char>& prefix) {
+BasicString<Char> WithSeparator(const BasicString<Char>& base) {
   static const Char kSeparator[] = {'\\', 0};
-  static const Char kNameFormat[] = {'%', 's', '%', 'x', 0};
-  static const Char kEmpty[] = {0};
   BasicString<Char> directory = base;
   const uint32_t n = base.Length();
   if (n == 0 || (base.Data()[n - 1] != '\\' && base.Data()[n - 1] != '/'))
     directory.Append(kSeparator);
+  return directory;
+}
+
+template <typename Char>
+BasicString<Char> MakeUniquePathOf(const BasicString<Char>& base, const BasicString<Char>& prefix) {
+  static const Char kNameFormat[] = {'%', 's', '%', 'x', 0};
+  static const Char kEmpty[] = {0};
+  const BasicString<Char> directory = WithSeparator(base);
   const Char* name = prefix.IsNull() ? kEmpty : prefix.Data();
   for (uint32_t counter = 0;; ++counter) {
     BasicString<Char> candidate = directory;

@@ -28,6 +28,7 @@ void Begin(RegistryRequest* write, const FileTypeRequest& request, const WideStr
   ResetRegistryRequest(write);
   write->rootName.Assign(u"HKEY_CLASSES_ROOT");
   write->packageRecord = request.packageRecord;
+  write->createdKeys = request.createdKeys;
   write->saveLog = request.saveLog;
   write->keyPath = keyPath;
 }
@@ -64,6 +65,7 @@ void ResetFileTypeRequest(FileTypeRequest* request) {
   request->errorMessage.Release();
   request->dde = nullptr;
   request->packageRecord = nullptr;
+  request->createdKeys = nullptr;
   request->saveLog = LogSaveCall();
 }
 

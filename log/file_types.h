@@ -29,6 +29,7 @@ struct FileTypeRequest {
   NarrowString errorMessage; // output: what failed
   const DdeExecData* dde = nullptr;      // optional; not owned
   IXmlElement* packageRecord = nullptr;  // optional: the package's element of the log
+  IXmlElement* createdKeys = nullptr;    // optional: given to every write (see RegistryRequest)
   LogSaveCall saveLog;                   // optional: given to every write (see RegistryRequest)
 };
 

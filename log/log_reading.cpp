@@ -33,6 +33,7 @@ const NarrowChar* RecordName(LogRecord kind) {
     case LogRecord::kRegistry: return kRegistryRecord;
     case LogRecord::kDir: return kDirRecord;
     case LogRecord::kMkdir: return kMkdirRecord;
+    case LogRecord::kKey: return kKeyRecord;
   }
   return kFileRecord;
 }
@@ -55,6 +56,16 @@ WideString RecordPath(IXmlElement* record) { return Attribute(record, kPathAttri
 
 bool IsComponentRecord(IXmlElement* fileRecord) {
   return fileRecord->GetBooleanAttribute(kComponentAttribute, false);
+}
+
+WideString ComponentDirectoryOf(IXmlElement* fileRecord) {
+  WideString directory;
+  if (!fileRecord->GetAttribute(kComponentDirectoryAttribute, &directory)) return WideString();
+  return directory;
+}
+
+bool ExistedBeforeInstall(IXmlElement* fileRecord) {
+  return fileRecord->GetBooleanAttribute(kExistedAttribute, false);
 }
 
 bool AsksBeforeRemoval(IXmlElement* mkdirRecord) {

@@ -10,7 +10,7 @@
 #include "runtime/held.h"
 
 // The kinds of record in a package.
-enum class LogRecord { kFile, kRegistry, kDir, kMkdir };
+enum class LogRecord { kFile, kRegistry, kDir, kMkdir, kKey };
 
 // Returns the element name of a kind of record.
 const NarrowChar* RecordName(LogRecord kind);
@@ -51,6 +51,12 @@ WideString RecordPath(IXmlElement* record);
 // True for a "file" record of a file registered as a component on its install ("IxaRegister"
 // true).
 bool IsComponentRecord(IXmlElement* fileRecord);
+// Returns the component directory a registered file went into ("ixa_dir"); a null string when
+// the record names none.
+WideString ComponentDirectoryOf(IXmlElement* fileRecord);
+
+// True for a "file" record whose file existed before the install ("existed" true).
+bool ExistedBeforeInstall(IXmlElement* fileRecord);
 
 // True for a "mkdir" record whose "confirm" is exactly "true" (letter case included): only such
 // a directory is offered for removal with everything in it.
@@ -60,7 +66,7 @@ bool AsksBeforeRemoval(IXmlElement* mkdirRecord);
 bool QuietRunRemoves(IXmlElement* mkdirRecord);
 
 // A "WinRegister" record's names as written ("root", "dest", "key"); a missing one reads as
-// empty.
+// empty. A "regkey" record reads the same way, with an empty value name.
 struct RegistryRecordNames {
   WideString root;
   WideString keyPath;

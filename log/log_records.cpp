@@ -2,6 +2,7 @@
 
 #include "log/log_schema.h"
 #include "runtime/held.h"
+#include "system/paths.h"
 
 namespace {
 
@@ -40,8 +41,28 @@ IXmlElement* FindOrAppendFileRecord(IXmlElement* packageRecord, const WideString
   return AppendWith(packageRecord, kFileRecord, kPathAttribute, path);
 }
 
-bool MarkComponentRegistered(IXmlElement* fileRecord) {
-  return fileRecord && fileRecord->SetAttribute(kComponentAttribute, kTrueValue);
+IXmlElement* FindFileRecord(IXmlElement* packageRecord, const WideString& path) {
+  return FindByPath(packageRecord, kFileRecord, path);
+}
+
+bool MarkComponentRegistered(IXmlElement* fileRecord, const WideString& directory) {
+  if (!fileRecord || !fileRecord->SetAttribute(kComponentAttribute, kTrueValue)) return false;
+  return directory.Length() == 0 ||
+         fileRecord->SetAttribute(kComponentDirectoryAttribute, directory.Data());
+}
+
+bool ClearComponentRegistered(IXmlElement* fileRecord) {
+  if (!fileRecord) return false;
+  fileRecord->RemoveAttribute(kComponentDirectoryAttribute);
+  return fileRecord->RemoveAttribute(kComponentAttribute);
+}
+
+bool MarkExistedBeforeInstall(IXmlElement* fileRecord) {
+  return fileRecord && fileRecord->SetAttribute(kExistedAttribute, kTrueValue);
+}
+
+void ClearExistedBeforeInstall(IXmlElement* fileRecord) {
+  if (fileRecord) fileRecord->RemoveAttribute(kExistedAttribute);
 }
 
 IXmlElement* FindSharedFile(IXmlElement* sharedList, const WideString& path) {
@@ -104,10 +125,13 @@ bool AppendMkdirRecord(IXmlElement* packageRecord, const WideString& path,
   return confirmed;
 }
 
-void RemoveDirRecordsAfter(IXmlElement* packageRecord, int32_t count) {
+void RemoveMissingDirRecordsAfter(IXmlElement* packageRecord, int32_t count) {
   if (!packageRecord) return;
-  while (packageRecord->CountChildren(kDirRecord) > count) {
-    const Held<IXmlElement> record(packageRecord->GetChild(kDirRecord, count));
-    if (!record || !packageRecord->RemoveChild(record.get())) return;
+  for (int32_t i = packageRecord->CountChildren(kDirRecord); i-- > count;) {
+    const Held<IXmlElement> record(packageRecord->GetChild(kDirRecord, i));
+    if (!record) continue;
+    WideString path;
+    record->GetAttribute(kPathAttribute, &path);
+    if (PathKind(path) != kPathDirectory) packageRecord->RemoveChild(record.get());
   }
 }

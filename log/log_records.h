@@ -17,9 +17,24 @@
 IXmlElement* FindOrAppendFileRecord(IXmlElement* packageRecord, const WideString& path,
                                     bool* alreadyRecorded);
 
-// Marks a "file" record as registered as a component on this install ("IxaRegister" "true").
-// Returns true when set.
-bool MarkComponentRegistered(IXmlElement* fileRecord);
+// Returns the "file" record of packageRecord whose "path" is path (A-Z folded), with one
+// reference; null when there is none.
+IXmlElement* FindFileRecord(IXmlElement* packageRecord, const WideString& path);
+
+// Marks a "file" record as registered as a component on this install ("IxaRegister" "true")
+// and, when directory has text, records the component directory it was registered into
+// ("ixa_dir"), so that the uninstaller looks for the registration there. Returns true when
+// everything was set.
+bool MarkComponentRegistered(IXmlElement* fileRecord, const WideString& directory = WideString());
+// Takes the mark back (a registration marked ahead that then failed), with the directory it
+// named. Returns true when removed.
+bool ClearComponentRegistered(IXmlElement* fileRecord);
+
+// Marks a new "file" record as naming a file that was there before the install ("existed"
+// "true"), so that the uninstall leaves it; returns true when set. The clear form is for a
+// record that becomes the file's last one after the package that made the file went.
+bool MarkExistedBeforeInstall(IXmlElement* fileRecord);
+void ClearExistedBeforeInstall(IXmlElement* fileRecord);
 
 // Returns the "file" entry of sharedList ("files") whose "path" is path (A-Z folded), with one
 // reference; null when there is none.
@@ -48,9 +63,10 @@ void RecordDirectoryLevels(IXmlElement* packageRecord, const WideString& directo
 // Returns the number of "dir" records of the package record (0 for null).
 int32_t CountDirRecords(IXmlElement* packageRecord);
 
-// Removes the package record's "dir" records after the first count of them (the ones appended
-// for directories that then could not be made).
-void RemoveDirRecordsAfter(IXmlElement* packageRecord, int32_t count);
+// Removes those of the package record's "dir" records after the first count of them whose
+// directory does not exist (appended for levels that then could not be made); the records of
+// levels that were made stay.
+void RemoveMissingDirRecordsAfter(IXmlElement* packageRecord, int32_t count);
 
 // Appends a "mkdir" record with "path" and "confirm" (the action's text as written; null is
 // written as empty), and "quiet_answer" as written when it is not null (the answer a quiet

@@ -5,15 +5,17 @@
 //   <UninstallLog>
 //     <packages>
 //       <package name="..." ID="...">
-//         <file path="..." IxaRegister="true"/>
+//         <file path="..." IxaRegister="true" ixa_dir="..."/>
 //         <dir path="..."/>
 //         <mkdir path="..." confirm="..." quiet_answer="..."/>
 //         <WinRegister root="..." dest="..." key="..." created="..." newvalue="true"/>
+//         <regkey root="..." dest="..."/>
 //       </package>
 //     </packages>
 //     <files>
 //       <file path="..." RefCount="n"/>
 //       <WinRegister root="..." dest="..." key="..." RefCount="n" created="..." newvalue="true"/>
+//       <regkey root="..." dest="..." RefCount="n"/>
 //     </files>
 //   </UninstallLog>
 #pragma once
@@ -41,12 +43,23 @@ constexpr NarrowChar kFileRecord[] = "file";
 constexpr NarrowChar kDirRecord[] = "dir";
 constexpr NarrowChar kMkdirRecord[] = "mkdir";
 constexpr NarrowChar kRegistryRecord[] = "WinRegister";
+// A registry key that an install created (one record per level), in the package records that
+// created or used it and, counted, in the shared list: it goes when its last user goes and it
+// is empty.
+constexpr NarrowChar kKeyRecord[] = "regkey";
 
 // Attributes.
 constexpr NarrowChar kNameAttribute[] = "name";
 constexpr NarrowChar kIdAttribute[] = "ID";
 constexpr NarrowChar kPathAttribute[] = "path";
 constexpr NarrowChar kComponentAttribute[] = "IxaRegister";
+// The component directory a registered file's record went into; absent when the registration
+// named none (and in the logs of earlier installers).
+constexpr NarrowChar kComponentDirectoryAttribute[] = "ixa_dir";
+// "true" on a file record whose file was there before the install wrote over it: the file
+// stays at uninstall (it was not the install's to remove). Absent in the logs of earlier
+// installers, whose files all go as before.
+constexpr NarrowChar kExistedAttribute[] = "existed";
 constexpr NarrowChar kConfirmAttribute[] = "confirm";
 // The answer a quiet uninstall gives to the folder question ("yes": remove it).
 constexpr NarrowChar kQuietAnswerAttribute[] = "quiet_answer";

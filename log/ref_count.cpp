@@ -22,11 +22,21 @@ bool IncreaseRefCount(IXmlElement* entry) {
   return SetCount(entry, count != UINT32_MAX ? count + 1 : count);
 }
 
-bool DropReference(IXmlElement* entry) {
-  const uint32_t count = CountOf(entry);
-  if (count <= 1) return true;
+ReferenceDrop DropReference(IXmlElement* entry) {
+  if (!entry) return ReferenceDrop::kDamaged;
+  const WideString text = RefCountText(entry);
+  if (text.Length() == 0) return ReferenceDrop::kDamaged;
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < text.Length(); ++i) {
+    const WideChar c = text.Data()[i];
+    const uint32_t digit = static_cast<uint32_t>(c - u'0');
+    if (c < u'0' || c > u'9' || count > (UINT32_MAX - digit) / 10) return ReferenceDrop::kDamaged;
+    count = count * 10 + digit;
+  }
+  if (count == 0) return ReferenceDrop::kDamaged;
+  if (count == 1) return ReferenceDrop::kLastReference;
   SetCount(entry, count - 1);
-  return false;
+  return ReferenceDrop::kOthersRemain;
 }
 
 WideString RefCountText(IXmlElement* entry) {

@@ -15,11 +15,16 @@ WideString NumberText(uint32_t n);
 // as it is rather than wrapping to 0). Returns true when the new count is set; false for null.
 bool IncreaseRefCount(IXmlElement* entry);
 
-// Drops one reference from a shared entry's "RefCount". Returns false after setting the count
-// to one less (the attribute is set again, so it moves to the end); true, count untouched, when
-// the package held the last reference: a count of 1, and also 0, missing or unreadable, which
-// leave no other user to keep the entry for.
-bool DropReference(IXmlElement* entry);
+// What dropping one reference from a shared entry found.
+enum class ReferenceDrop {
+  kOthersRemain,   // the count was above 1 and is now one less (set again, so it moves last)
+  kLastReference,  // the count was 1: the package held the last reference; count untouched
+  kDamaged,        // the count is 0, missing or not a decimal number: nobody can tell who else
+                   // holds the entry, so it must not decide a removal; count untouched
+};
+
+// Drops one reference from a shared entry's "RefCount" (null entry: kDamaged).
+ReferenceDrop DropReference(IXmlElement* entry);
 
 // Returns the "RefCount" text as it stands (null when missing), and puts such a text back
 // (null: the attribute is removed), so that a count raised for a change that then failed can

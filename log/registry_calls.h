@@ -37,6 +37,11 @@ struct RegistryCalls {
                        void** keyOut);
   // The system's text for an error code, for the messages of failed writes.
   NarrowString (*errorText)(void* context, uint32_t code);
+  // Deletes the value called name of the key: 0, kRegistryNotFound, or another code.
+  int32_t (*deleteValue)(void* context, RegistryRoot root, const WideString& path,
+                         const WideString& name);
+  // Deletes the key root\path, which the caller made and knows to hold nothing.
+  int32_t (*deleteKey)(void* context, RegistryRoot root, const WideString& path);
 };
 
 // Returns the calls that reach the machine's registry.

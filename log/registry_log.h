@@ -36,3 +36,23 @@ void AppendRegistryRecord(IXmlElement* packageRecord, const RegistryEntryName& n
 void AppendSharedRegistryEntry(IXmlElement* sharedList, const RegistryEntryName& name,
                                bool created, bool newValue);
 
+
+// The "regkey" records of keys an install created: in a package record, one per key level the
+// package created or used; in the shared list, one per key with the number of packages holding
+// such a record as "RefCount". The name's value name is not used.
+
+// Returns the first "regkey" child of list for the same root key (any of its names) and key
+// path (A-Z folded), with one reference; null when there is none.
+IXmlElement* FindKeyEntry(IXmlElement* list, const RegistryEntryName& key);
+// Returns the "regkey" entry of sharedList for the same key as a package's "regkey" record,
+// with one reference; null when none matches or the record's root is not a root name.
+IXmlElement* FindSharedKeyEntry(IXmlElement* sharedList, IXmlElement* record);
+// Appends a "regkey" with "root" and "dest" to list and returns it with one reference (null
+// when the append failed); in the shared list with "RefCount" "1" as well.
+IXmlElement* AppendKeyRecord(IXmlElement* packageRecord, const RegistryEntryName& key);
+IXmlElement* AppendSharedKeyEntry(IXmlElement* sharedList, const RegistryEntryName& key);
+// Makes record tell the story of an older record of the same value whose layer is gone: its
+// "created" and "newvalue" become older's (a missing "created" reads as false; "newvalue" is
+// removed unless older's is true), so that undoing record later deletes or restores as undoing
+// older would have.
+void TakeOverWriteFacts(IXmlElement* record, IXmlElement* older);

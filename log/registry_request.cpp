@@ -10,6 +10,7 @@ void ResetRegistryRequest(RegistryRequest* request) {
   request->dispositionOut = nullptr;
   request->packageRecord = nullptr;
   request->sharedList = nullptr;
+  request->createdKeys = nullptr;
   request->keyHandleOut = nullptr;
   request->saveLog = LogSaveCall();
 }

@@ -32,6 +32,10 @@ struct RegistryRequest {
   uint32_t* dispositionOut = nullptr;      // optional: kKeyCreated or kKeyExisted
   IXmlElement* packageRecord = nullptr;    // optional: the package's element of the log
   IXmlElement* sharedList = nullptr;       // optional: the log's "files" element
+  // Optional: the log's "files" element as the list that counts the keys installs created (the
+  // levels this write creates or uses are recorded with the package record whenever it is
+  // given, and counted here when this is given).
+  IXmlElement* createdKeys = nullptr;
   void** keyHandleOut = nullptr;  // optional: receives the open key (CloseRegistryHandle)
   LogSaveCall saveLog;            // optional: saves the log holding packageRecord
 };

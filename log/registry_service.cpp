@@ -2,6 +2,7 @@
 
 #include "log/ref_count.h"
 #include "log/registry_backup.h"
+#include "log/registry_key_levels.h"
 #include "log/registry_log.h"
 #include "runtime/held.h"
 #include "system/registry_key.h"
@@ -62,15 +63,18 @@ class FirstWriteRecords {
 };
 
 // What creating the key and writing the value will do, found out before either is done: whether
-// the key is created and whether a named value is new. False when the key's state cannot be
-// read (then the records are written after the change, as they are found).
+// the key is created and whether a named value is new. A named value's first state is known
+// also when this write gives it no data, since a later write of the package fills it in without
+// being recorded. An empty key path is the root itself, which is always there. False when the
+// key's state cannot be read (then the records are written after the change, as they are found).
 bool PredictWrite(const RegistryCalls& calls, const RegistryRequest& request, RegistryRoot root,
                   bool* created, bool* newValue) {
-  const int32_t opened = calls.findKey(calls.context, root, request.keyPath);
+  const int32_t opened =
+      request.keyPath.Length() == 0 ? 0 : calls.findKey(calls.context, root, request.keyPath);
   if (opened != 0 && opened != kRegistryNotFound) return false;
   *created = opened == kRegistryNotFound;
   *newValue = false;
-  if (request.data && request.valueName.Length() != 0) {
+  if (request.valueName.Length() != 0) {
     if (*created) {
       *newValue = true;
     } else {
@@ -102,21 +106,40 @@ int32_t WriteRegistryValue(RegistryRequest* request, const RegistryCalls& calls)
   const Held<IXmlElement> shared(record && request->sharedList
                                      ? FindRegistryEntry(request->sharedList, name)
                                      : nullptr);
-  if (record && !shared) {
-    const int32_t status =
-        BackUpRegistryValue(calls, name.root, request->keyPath, request->valueName,
-                            &request->message);
-    if (status != 0) return status;
-  }
 
   FirstWriteRecords records(request, name, shared.get());
   bool predictedCreated = false;
   bool predictedNewValue = false;
   const bool recordedFirst =
       record && PredictWrite(calls, *request, name.root, &predictedCreated, &predictedNewValue);
-  if (recordedFirst) {
-    records.Add(predictedCreated, predictedNewValue);
-    if (request->saveLog.save) request->saveLog.save(request->saveLog.context);
+  if (recordedFirst) records.Add(predictedCreated, predictedNewValue);
+  // The key levels this write makes, and those of earlier installs it uses, are recorded with
+  // every write of a package (a key deleted since the package's first write is made again).
+  KeyLevelRecords keys(request->packageRecord, request->createdKeys, name);
+  const int32_t levels = keys.levels().Count();
+  const int32_t missing = levels != 0 ? CountMissingLevels(calls, name.root, keys.levels()) : 0;
+  const bool keysAdded = missing >= 0 && keys.Add(levels - missing);
+  if ((recordedFirst || keysAdded) && request->saveLog.save)
+    request->saveLog.save(request->saveLog.context);
+
+  // Everything this write changed is taken back when a later step fails: the records, and the
+  // backup that was made for a value that then stays as it was.
+  BackupMade backup;
+  const auto fail = [&](const char* what, int32_t code) {
+    if (recordedFirst) records.TakeBack();
+    TakeBackBackup(calls, name.root, request->keyPath, request->valueName, &backup);
+    return RegistryWriteFailed(calls, what, code, &request->message);
+  };
+
+  // The backup follows the saved records, so that the log names the value whose backup it is.
+  if (record && !shared) {
+    const int32_t status = BackUpRegistryValue(calls, name.root, request->keyPath,
+                                               request->valueName, &request->message, &backup);
+    if (status != 0) {
+      if (recordedFirst) records.TakeBack();
+      keys.TakeBack();
+      return status;
+    }
   }
 
   // Without data the created key is what the caller may ask for; with data the written one.
@@ -124,26 +147,35 @@ int32_t WriteRegistryValue(RegistryRequest* request, const RegistryCalls& calls)
   int32_t status = calls.createKey(calls.context, name.root, request->keyPath, &disposition,
                                    request->data ? nullptr : request->keyHandleOut);
   if (status != 0) {
-    if (recordedFirst) records.TakeBack();
-    return RegistryWriteFailed(calls, "Error : Failed to create or open key.\n", status,
-                               &request->message);
+    // Levels made on the way to a key that could not be made stay recorded.
+    keys.TakeBack();
+    if (missing > 0) {
+      const int32_t left = CountMissingLevels(calls, name.root, keys.levels());
+      if (left >= 0 && left < missing) keys.Add(levels - missing, levels - left);
+    }
+    return fail("Error : Failed to create or open key.\n", status);
   }
   if (request->dispositionOut) *request->dispositionOut = disposition;
-  const bool created = disposition == kKeyCreated;
+  // The root itself is never created, whatever the system says of opening it.
+  const bool created = disposition == kKeyCreated && request->keyPath.Length() != 0;
+  // Another program may have made or removed the key in between; the key records follow what
+  // this write did. A created key stays, and stays recorded, when its value cannot be written.
+  if (missing < 0 || (created && missing == 0)) {
+    keys.Add(created ? levels - 1 : levels);
+  } else if (!created && missing > 0) {
+    keys.TakeBack();
+    keys.Add(levels);
+  }
 
   // A named value the key did not have is marked, so that the uninstaller can delete it even
   // though the key itself was there before.
   bool newValue = false;
+  if (record && request->valueName.Length() != 0)
+    newValue = created || calls.findValue(calls.context, name.root, request->keyPath,
+                                          request->valueName) == kRegistryNotFound;
   if (request->data) {
-    if (record && request->valueName.Length() != 0)
-      newValue = created || calls.findValue(calls.context, name.root, request->keyPath,
-                                            request->valueName) == kRegistryNotFound;
     status = WriteData(calls, name.root, *request);
-    if (status != 0) {
-      if (recordedFirst) records.TakeBack();
-      return RegistryWriteFailed(calls, "Error : Failed to set key value.\n", status,
-                                 &request->message);
-    }
+    if (status != 0) return fail("Error : Failed to set key value.\n", status);
   }
 
   // Another program may have changed the key in between; the records say what happened.

@@ -64,6 +64,18 @@ int32_t WriteText(void*, RegistryRoot root, const WideString& path, const WideSt
 
 NarrowString ErrorText(void*, uint32_t code) { return SystemErrorText(code); }
 
+int32_t DeleteValue(void*, RegistryRoot root, const WideString& path, const WideString& name) {
+  RegistryKey key;
+  const int32_t status = key.Open(root, path);
+  return status != 0 ? status : key.DeleteValue(name);
+}
+
+int32_t DeleteKey(void*, RegistryRoot root, const WideString& path) {
+  RegistryKey parent;
+  parent.UseRoot(root);
+  return parent.DeleteSubkey(path);
+}
+
 int32_t WriteValue(void*, RegistryRequest* request) { return WriteRegistryValue(request); }
 
 void NotifyShell(void*) { NotifyAssociationsChanged(); }
@@ -85,7 +97,8 @@ bool Discard(void*, const WideString& path) { return path.Length() != 0 && Delet
 LogStorage SystemLogStorage() { return {nullptr, NewDocument, Recover, Replace, Discard}; }
 
 RegistryCalls SystemRegistryCalls() {
-  return {nullptr, FindKey, FindValue, ReadValue, CreateKey, WriteBytes, WriteText, ErrorText};
+  return {nullptr,    FindKey,   FindValue, ReadValue,  CreateKey,
+          WriteBytes, WriteText, ErrorText, DeleteValue, DeleteKey};
 }
 
 FileTypeCalls SystemFileTypeCalls() {

@@ -112,21 +112,25 @@ int SaveUninstallLog(UninstallLog* log) {
     log->file.Close();
     return kLogNothingToSave;
   }
+  return SaveLogDocument(log->document, &log->file, log->path, log->storage);
+}
+
+int SaveLogDocument(IXmlDocument* document, FileStream* held, const WideString& path,
+                    const LogStorage& storage) {
   // The log is only replaced once a complete copy is on disk, so a crash, a full disk or a
   // power cut during the write leaves every product's records as they were.
-  const WideString temporaryPath = UninstallLogTemporaryPath(log->path);
+  const WideString temporaryPath = UninstallLogTemporaryPath(path);
   FileStream temporary;
   bool written = temporary.Open(temporaryPath, kTemporaryOpenMode);
-  written = written && log->document->Save(&temporary, kXmlSaveLog) == 0;
+  written = written && document->Save(&temporary, kXmlSaveLog) == 0;
   written = written && temporary.Flush();
   temporary.Close();
-  log->file.Close();
-  const LogStorage& storage = log->storage;
+  held->Close();
   if (!written) {
     storage.discard(storage.context, temporaryPath);
     return kLogWriteFailed;
   }
-  if (!storage.replace(storage.context, log->path, temporaryPath)) {
+  if (!storage.replace(storage.context, path, temporaryPath)) {
     storage.discard(storage.context, temporaryPath);
     return kLogReplaceFailed;
   }

@@ -63,6 +63,14 @@ inline int OpenUninstallLog(IXmlElement* package, UninstallLog* log) {
 // document stays until ReleaseUninstallLog.
 int SaveUninstallLog(UninstallLog* log);
 
+// The save of SaveUninstallLog for any loaded log document: writes document to the temporary
+// file of path, flushes and closes it, closes held (the log file as it was opened for the
+// edit) and replaces the log at path by the temporary file through storage. Returns kLogOk,
+// kLogWriteFailed or kLogReplaceFailed, with the log on disk as it was before and no temporary
+// file left on failure.
+int SaveLogDocument(IXmlDocument* document, FileStream* held, const WideString& path,
+                    const LogStorage& storage = SystemLogStorage());
+
 // Saves what is recorded so far, as SaveUninstallLog does, and then holds the log open and
 // locked again for the rest of the package, so that a process ended in the middle of the
 // package leaves a log that already holds these records. Returns SaveUninstallLog's result

@@ -63,7 +63,9 @@ struct IRuntime : IObject {
   virtual int32_t Shutdown() = 0;
   // Registers (doRegister non-zero) or unregisters a component library. mode 0: into the
   // runtime's own configuration; mode 2: into directory's configuration (or, without one, the
-  // shared runtime's). 0 on success, non-zero when refused.
+  // shared runtime's). Unregistering removes the library's records from the runtime's own
+  // configuration, the one beside the library and, with mode 2, the one that registering with
+  // the same mode and directory writes. 0 on success, non-zero when refused.
   virtual int32_t RegisterComponent(int32_t doRegister, const WideChar* path, int32_t mode,
                                     const WideChar* directory) = 0;
 };

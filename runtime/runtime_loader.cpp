@@ -32,7 +32,11 @@ bool BindRuntime(const WideChar* configurationDirectory, const WideChar* runtime
   if (g_factory) return false;
 
   WideString path = FindRuntimeLibrary(runtimeDirectory);
-  if (!path.HasText()) path.Assign(u"ixa");
+  if (!path.HasText()) {
+    // The system's search for a bare name takes in the current directory and the user's PATH.
+    if (!UserWritablePlacesSearched()) return false;
+    path.Assign(u"ixa");
+  }
 
   ComponentLibrary* library = new (std::nothrow) ComponentLibrary;
   if (!library) return false;

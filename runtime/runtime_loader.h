@@ -10,7 +10,7 @@
 #include "runtime/runtime_search.h"
 
 // Finds the runtime (FindRuntimeLibrary; "ixa" through the system's library search when nothing
-// is found), loads and attaches it, takes its factory, sets IXA_SHARED_PATH to the loaded path
+// is found, unless the user-writable places are off: then nothing is bound), loads and attaches it, takes its factory, sets IXA_SHARED_PATH to the loaded path
 // (a relative one resolved against "."), hands the runtime object configurationDirectory (when
 // given) and initialises it. Both arguments may be null. Returns true when bound; on false
 // nothing stays loaded and the factory is null. A second call while bound returns false and

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# `make demo`: packs the demo product into two real installers (interactive and unattended, each
+# `make demo`: checks the demo's payload folders (mkinstaller check) and packs the demo product
+# into two real installers (interactive and unattended, each
 # carrying the uninstaller of its kind), photographs the setup window, installs with the
 # unattended one into a fresh Wine prefix under Xvfb (its exit code must be 0) and checks from
 # inside that machine that everything the configuration names is in place. Then the way back:
@@ -81,6 +82,8 @@ pack_uninstaller() { # markup, uninstaller
   rm -rf "$dir" && mkdir -p "$dir" || fail "cannot make $dir"
   cp "$top/demo/uninstall_markup/$1" "$dir/uninstall.oml" || fail "cannot copy demo/uninstall_markup/$1"
   cp "$DEMO_DIR/uninstall_picture.bmp" "$dir/uninstall.psd" || fail "cannot copy the uninstaller's picture"
+  "$MKINSTALLER" check --format engine "$dir" || fail "the uninstaller's payload $dir has errors (see above)"
+  say "$dir checks clean"
   "$MKINSTALLER" build --format engine --stub "$BIN_DIR/uninstall.exe" --out "$2" "$dir" || fail "packing $2 failed"
   "$MKINSTALLER" verify --format engine "$2" >/dev/null || fail "$2 does not verify"
   say "built $2 ($(stat -c %s "$2") bytes)"
@@ -93,6 +96,8 @@ pack_uninstaller unattended.oml "$unattended_uninstall"
 pack() { # markup, uninstaller, installer
   cp "$top/demo/markup/$1" "$payload/install_gui_oml" || fail "cannot copy demo/markup/$1"
   cp "$2" "$payload/uninstall_exe" || fail "cannot copy $2"
+  "$MKINSTALLER" check "$payload" || fail "the payload $payload has errors (see above)"
+  say "$payload checks clean with demo/markup/$1"
   "$MKINSTALLER" build --stub "$BIN_DIR/installer.exe" --out "$3" "$payload" || fail "packing $3 failed"
   "$MKINSTALLER" verify "$3" >/dev/null || fail "$3 does not verify"
   say "built $3 ($(stat -c %s "$3") bytes)"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Fault injection under Wine and Xvfb (make faults): damaged installers, malformed plans, the
 # installer and the uninstaller ended at random moments, a full disk, and files in use or
-# read-only at install and at uninstall. Every run is bounded in time. Figures go to
+# read-only at install and at uninstall, and two installers at once. Every run is bounded in time. Figures go to
 # $WORK/summary.tsv (name<TAB>value), details to $WORK/faults.log.
 # Variables: BIN_DIR (the programs, default build/bin), MKINSTALLER (native packer), WORK
 # (scratch and results, default build/faults), KILLS, FOLLOWUP_EVERY, UNINSTALL_KILLS,
-# RANDOM_PLANS, SEED, ONLY (names of the runs to do, default all).
+# RANDOM_PLANS, CONCURRENT_ROUNDS, LARGE_ENTRY_MB, SEED, ONLY (names of the runs to do, default all).
 set -u
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -16,6 +16,8 @@ KILLS=${KILLS:-100}
 FOLLOWUP_EVERY=${FOLLOWUP_EVERY:-10}
 UNINSTALL_KILLS=${UNINSTALL_KILLS:-60}
 RANDOM_PLANS=${RANDOM_PLANS:-60}
+CONCURRENT_ROUNDS=${CONCURRENT_ROUNDS:-20}
+LARGE_ENTRY_MB=${LARGE_ENTRY_MB:-600}
 SEED=${SEED:-$(date +%s)}
 DRIVER=$BIN_DIR/faults/fault_driver.exe
 
@@ -61,7 +63,7 @@ run() {
 : >"$WORK/status.tsv"
 
 # 1. Damaged installers: a stub installer with a tiny payload.
-"$MKINSTALLER" build --stub "$BIN_DIR/installer.exe" --out "$WORK/tiny_setup.exe" \
+"$MKINSTALLER" build --no-check --stub "$BIN_DIR/installer.exe" --out "$WORK/tiny_setup.exe" \
   "$ROOT/faults/fixtures/tiny" >>"$LOG" 2>&1 || { echo "faults: cannot pack the tiny installer" >&2; exit 2; }
 run damaged 900 damaged "$(winpath "$WORK/tiny_setup.exe")" "$(winpath "$WORK/damaged")" "$(winpath "$FIGURES")"
 
@@ -91,6 +93,12 @@ fi
 # 6. Files held open by another process and read-only files, at install and at uninstall, under
 # both families.
 run inuse 300 inuse "$(winpath "$WORK/inuse")" "$(winpath "$FIGURES")"
+
+# 7. Payloads whose checksum is right over wrong ZIP content.
+run zips 900 zips "$(winpath "$WORK/zips")" "$(winpath "$FIGURES")" "$LARGE_ENTRY_MB"
+
+# 8. Two installers started at the same moment, round after round.
+run concurrent 900 concurrent "$(winpath "$WORK/concurrent")" "$(winpath "$FIGURES")" "$CONCURRENT_ROUNDS"
 
 cp "$FIGURES" "$WORK/summary.tsv" 2>/dev/null || : >"$WORK/summary.tsv"
 echo "faults: figures in $WORK/summary.tsv, details in $LOG"

@@ -28,5 +28,11 @@ figure() { awk -F'\t' -v n="$1" '$1 == n { sub(/\r$/, "", $2); print $2; found =
   cases=-
   [[ $installs =~ ^[0-9]+$ && $uninstalls =~ ^[0-9]+$ ]] && cases=$((installs + uninstalls))
   printf 'files in use\t%s\t-\t-\t-\t-\t-\t%s/%s, %s/%s\n' "$cases" "$kept" "$installs" "$reported" "$uninstalls"
+  # Payloads whose checksum is right over wrong ZIP content: each reported (or written whole).
+  printf 'damaged ZIPs, good checksum\t%s\t-\t-\t-\t-\t%s/%s reported\t-\n' "$(figure zips_total)" "$(figure zips_reported)" "$(figure zips_total)"
+  # Two installers at once: installs whose records were lost, of two per round.
+  rounds=$(figure concurrent_rounds) installs=-
+  [[ $rounds =~ ^[0-9]+$ ]] && installs=$((rounds * 2))
+  printf 'two installers at once\t%s\t-\t-\t%s failed\t%s\t-\t-\n' "$installs" "$(figure concurrent_failed_runs)" "$(figure concurrent_records_lost)"
 } | column -t -s $'\t'
 exit $status

@@ -12,6 +12,7 @@ enum : uint32_t {
   kBoxOk = 0x00,
   kBoxOkCancel = 0x01,
   kBoxYesNo = 0x04,
+  kBoxRetryCancel = 0x05,
   kBoxIconError = 0x10,
   kBoxIconQuestion = 0x20,
   kBoxIconWarning = 0x30,

@@ -85,11 +85,11 @@ LONG EnumerateSubkey(HKEY key, DWORD index, WideString* name) {
   return status;
 }
 
-LONG CountKeyValues(HKEY key, DWORD* values) {
+LONG CountKeyContents(HKEY key, DWORD* subkeys, DWORD* values) {
   if (IsWidePlatform())
-    return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, values,
+    return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr, values,
                             nullptr, nullptr, nullptr, nullptr);
-  return RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, values,
+  return RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr, values,
                           nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -252,9 +252,17 @@ int32_t RegistryKey::ListSubkeys(StringList* names) const {
 }
 
 int32_t RegistryKey::CountValues(uint32_t* count) const {
+  uint32_t subkeys = 0;
+  return CountContents(&subkeys, count);
+}
+
+int32_t RegistryKey::CountContents(uint32_t* subkeys, uint32_t* values) const {
   if (!IsOpen()) return ERROR_INVALID_HANDLE;
-  DWORD values = 0;
-  const LONG status = CountKeyValues(static_cast<HKEY>(key_.Get()), &values);
-  if (status == ERROR_SUCCESS) *count = values;
-  return status;
+  DWORD keys = 0;
+  DWORD count = 0;
+  const LONG status = CountKeyContents(static_cast<HKEY>(key_.Get()), &keys, &count);
+  if (status != ERROR_SUCCESS) return status;
+  *subkeys = keys;
+  *values = count;
+  return ERROR_SUCCESS;
 }

@@ -85,6 +85,9 @@ class RegistryKey {
   // Returns 0 with *count set to the number of values of the key; on failure the system's
   // error code with *count untouched.
   int32_t CountValues(uint32_t* count) const;
+  // Returns 0 with *subkeys and *values set to the numbers of direct subkeys and of values of
+  // the key; on failure the system's error code with both untouched.
+  int32_t CountContents(uint32_t* subkeys, uint32_t* values) const;
 
   bool IsOpen() const { return key_.IsValid(); }
   // Hands the open key (an HKEY) to the caller, who closes it with CloseRegistryHandle; returns

@@ -5,6 +5,7 @@
 #include "system/file_operations.h"
 #include "system/paths.h"
 #include "system/platform.h"
+#include "system/restart_folder_removal.h"
 #include "system/special_folders.h"
 #include "system/win_text.h"
 #include "system/wininit_removal.h"
@@ -31,6 +32,14 @@ WideString RenameAside(const WideString& path) {
   return WideString();
 }
 
+// The directory of path when it can be removed after path: a real directory, not the current
+// one; a null string otherwise.
+WideString RemovableParent(const WideString& path) {
+  const WideString directory = ParentDirectory(path);
+  if (directory.Length() == 0 || directory.Equals(WideString(u"."))) return WideString();
+  return directory;
+}
+
 int ScheduleOnNt(const WideString& path, WideString* scheduledFile,
                  WideString* scheduledDirectory) {
   const WideString renamed = RenameAside(path);
@@ -40,10 +49,9 @@ int ScheduleOnNt(const WideString& path, WideString* scheduledFile,
     return kScheduleFailed;
   }
   *scheduledFile = target;
-  const WideString directory = ParentDirectory(path);
+  const WideString directory = RemovableParent(path);
   // The session manager removes a directory only when it is empty by then.
-  if (directory.Length() == 0 || directory.Equals(WideString(u".")) || !DeleteAtRestart(directory))
-    return kScheduledFileOnly;
+  if (directory.IsNull() || !DeleteAtRestart(directory)) return kScheduledFileOnly;
   *scheduledDirectory = directory;
   return kScheduledFileAndDirectory;
 }
@@ -58,5 +66,9 @@ int ScheduleRunningProgramRemoval(const WideString& path, WideString* scheduledF
   if (!ReadWindowsDirectory(&windows) || !ScheduleWininitRemoval(windows, path))
     return kScheduleFailed;
   *scheduledFile = path;
-  return kScheduledFileOnly;
+  // wininit.ini removes no directories; the RunOnce entry does, once the file is gone.
+  const WideString directory = RemovableParent(path);
+  if (directory.IsNull() || !ScheduleFolderRemovalAtStart(directory)) return kScheduledFileOnly;
+  *scheduledDirectory = directory;
+  return kScheduledFileAndDirectory;
 }

@@ -17,7 +17,9 @@ enum : int {
 // the directory, are handed to the session manager (a move with the delay-until-reboot flag,
 // kept in "PendingFileRenameOperations"). When no rename is possible the file is scheduled
 // under its own name.
-// 9x family: a "NUL=" entry in the Windows directory's wininit.ini, which deletes files only.
+// 9x family: a "NUL=" entry in the Windows directory's wininit.ini, which deletes files only,
+// and for the directory an entry of the machine's RunOnce key that removes it once Windows has
+// started (system/restart_folder_removal.h).
 // Returns one of the codes above. *scheduledFile receives the path that will be deleted and, for
 // kScheduledFileAndDirectory, *scheduledDirectory the directory; on kScheduleFailed both are
 // untouched.

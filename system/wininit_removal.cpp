@@ -68,13 +68,18 @@ NarrowString WininitWithRemoval(const char* text, uint32_t length, const NarrowS
   return result;
 }
 
+NarrowString ShortNarrowPath(const WideString& path) {
+  const NarrowString longPath = NarrowCopy(path);
+  char shortPath[MAX_PATH + 1] = {};
+  const DWORD got = GetShortPathNameA(NarrowArg(longPath), shortPath, MAX_PATH + 1);
+  if (got != 0 && got <= MAX_PATH) return NarrowString(shortPath, static_cast<int>(got));
+  return longPath;
+}
+
 bool ScheduleWininitRemoval(const WideString& windowsDirectory, const WideString& path) {
   if (windowsDirectory.Length() == 0 || path.Length() == 0) return false;
   // The system reads the entries before long file names are available.
-  NarrowString entryPath = NarrowCopy(path);
-  char shortPath[MAX_PATH + 1] = {};
-  const DWORD got = GetShortPathNameA(NarrowArg(entryPath), shortPath, MAX_PATH + 1);
-  if (got != 0 && got <= MAX_PATH) entryPath = NarrowString(shortPath, static_cast<int>(got));
+  const NarrowString entryPath = ShortNarrowPath(path);
 
   WideString iniPath(windowsDirectory);
   iniPath.Append(u"\\wininit.ini");

@@ -13,6 +13,10 @@
 // none. Lines added end in CR LF; the rest of the text is kept byte for byte.
 NarrowString WininitWithRemoval(const char* text, uint32_t length, const NarrowString& path);
 
+// Returns path in the system's code page, as its short path when the system has one (the form
+// that programs started before long file names are available can read).
+NarrowString ShortNarrowPath(const WideString& path);
+
 // Adds the deletion of the file at path (written as its short path when the system has one) to
 // windowsDirectory\wininit.ini, creating the file when missing. Returns true when the file was
 // written; on false it is unchanged or, after a failed write, may be cut short.

@@ -1,7 +1,6 @@
 #include "uninstall/logged_plan_effects.h"
 
 #include "system/last_error.h"
-#include "system/paths.h"
 #include "system/support_log.h"
 
 namespace {
@@ -15,6 +14,7 @@ const WideChar* ResultText(ItemResult result) {
     case kItemRemoved: return u"done";
     case kItemAbsent: return u"already gone, nothing to do";
     case kItemScheduled: return u"left for the next restart";
+    case kItemKept: return u"kept, it is not empty";
     default: return u"FAILED";
   }
 }
@@ -45,30 +45,51 @@ ItemResult DeleteFileLogged(void* context, const WideString& path) {
                 LastSystemError());
 }
 
-ItemResult DeleteRegistryLogged(void* context, const WideString& root, const WideString& key,
-                                const WideString& value) {
+typedef ItemResult (*RegistryEffect)(void* context, const WideString& root, const WideString& key,
+                                     const WideString& value);
+
+ItemResult RegistryLogged(void* context, const WideChar* command, RegistryEffect effect,
+                          const WideString& root, const WideString& key, const WideString& value) {
   LoggedEffectsState* state = State(context);
   ClearLastSystemError();
-  const ItemResult result = state->inner.deleteRegistry(state->inner.context, root, key, value);
-  return Record(state, u"regdelete", RegistryItem(root, key, value), result, LastSystemError());
+  const ItemResult result = effect(state->inner.context, root, key, value);
+  return Record(state, command, RegistryItem(root, key, value), result, LastSystemError());
+}
+
+ItemResult DeleteRegistryLogged(void* context, const WideString& root, const WideString& key,
+                                const WideString& value) {
+  return RegistryLogged(context, u"regdelete", State(context)->inner.deleteRegistry, root, key, value);
 }
 
 ItemResult RevertRegistryLogged(void* context, const WideString& root, const WideString& key,
                                 const WideString& value) {
-  LoggedEffectsState* state = State(context);
-  ClearLastSystemError();
-  const ItemResult result = state->inner.revertRegistry(state->inner.context, root, key, value);
-  return Record(state, u"regrevert", RegistryItem(root, key, value), result, LastSystemError());
+  return RegistryLogged(context, u"regrevert", State(context)->inner.revertRegistry, root, key, value);
 }
 
-void RemoveEmptyDirectoryLogged(void* context, const WideString& path) {
+ItemResult DropBackupLogged(void* context, const WideString& root, const WideString& key,
+                            const WideString& value) {
+  return RegistryLogged(context, u"regdropbackup", State(context)->inner.dropBackup, root, key,
+                        value);
+}
+
+ItemResult RemoveEmptyKeyLogged(void* context, const WideString& root, const WideString& key) {
   LoggedEffectsState* state = State(context);
-  state->inner.removeEmptyDirectory(state->inner.context, path);
+  ClearLastSystemError();
+  const ItemResult result = state->inner.removeEmptyKey(state->inner.context, root, key);
+  return Record(state, u"regrd",
+                WideString::Formatted(u"%s\\%s (the key, when empty)", TextOf(root), TextOf(key)),
+                result, LastSystemError());
+}
+
+ItemResult RemoveEmptyDirectoryLogged(void* context, const WideString& path) {
+  LoggedEffectsState* state = State(context);
+  const ItemResult result = state->inner.removeEmptyDirectory(state->inner.context, path);
   // Only an empty directory goes; one that still holds something stays by design.
   if (SupportLogIsOpen())
     WriteSupportLog(WideString::Formatted(
         u"rd \"%s\": %s", TextOf(path),
-        PathExists(path) ? u"kept, it is not empty" : u"done"));
+        result == kItemFailed ? u"kept, it is not empty" : ResultText(result)));
+  return result;
 }
 
 ItemResult RemoveTreeLogged(void* context, const WideString& path) {
@@ -82,12 +103,14 @@ ItemResult RemoveTreeLogged(void* context, const WideString& path) {
 }  // namespace
 
 PlanEffects LoggedPlanEffects(LoggedEffectsState* state) {
-  PlanEffects effects;
+  PlanEffects effects{};
   effects.context = state;
   effects.deleteFile = DeleteFileLogged;
   effects.deleteRegistry = DeleteRegistryLogged;
   effects.revertRegistry = RevertRegistryLogged;
   effects.removeEmptyDirectory = RemoveEmptyDirectoryLogged;
   effects.removeTree = RemoveTreeLogged;
+  effects.removeEmptyKey = RemoveEmptyKeyLogged;
+  effects.dropBackup = state->inner.dropBackup ? DropBackupLogged : nullptr;
   return effects;
 }

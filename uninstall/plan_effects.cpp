@@ -98,8 +98,39 @@ ItemResult RevertRegistryEffect(void* context, const WideString& rootName, const
   return RevertRegistryValue(root, key, value);
 }
 
-void RemoveEmptyDirectoryEffect(void* context, const WideString& path) {
-  RemoveEmptyDirectory(path);
+// A key an install created goes only when it holds nothing: whatever is left in it (a value
+// or a key of another program, or one the uninstall could not remove) keeps it.
+ItemResult RemoveEmptyKeyEffect(void* context, const WideString& rootName, const WideString& key) {
+  RegistryRoot root;
+  if (!RegistryRootFromName(rootName, &root) || key.Length() == 0) return kItemFailed;
+  {
+    RegistryKey opened;
+    int32_t status = opened.Open(root, key, RegistryAccess::kRead);
+    if (status == kRegistryNotFound) return kItemAbsent;
+    uint32_t subkeys = 0;
+    uint32_t values = 0;
+    if (status == 0) status = opened.CountContents(&subkeys, &values);
+    if (status != 0) return FailedWith(static_cast<uint32_t>(status));
+    if (subkeys != 0 || values != 0) return kItemKept;
+  }
+  RegistryKey parent;
+  parent.UseRoot(root);
+  const int32_t status = parent.DeleteSubkey(key);
+  if (status == 0 || status == kRegistryNotFound) return ByCode(status);
+  return FailedWith(static_cast<uint32_t>(status));
+}
+
+ItemResult DropBackupEffect(void* context, const WideString& rootName, const WideString& key,
+                            const WideString& value) {
+  RegistryRoot root;
+  if (!RegistryRootFromName(rootName, &root)) return kItemFailed;
+  return DropRegistryBackup(root, key, value);
+}
+
+ItemResult RemoveEmptyDirectoryEffect(void* context, const WideString& path) {
+  if (path.Length() == 0) return kItemFailed;
+  if (RemoveEmptyDirectory(path)) return kItemRemoved;
+  return PathExists(path) ? kItemFailed : kItemAbsent;
 }
 
 ItemResult RemoveTreeEffect(void* context, const WideString& path) {
@@ -117,12 +148,14 @@ ItemResult RemoveTreeEffect(void* context, const WideString& path) {
 }  // namespace
 
 PlanEffects SystemPlanEffects(SystemEffectsState* state) {
-  PlanEffects effects;
+  PlanEffects effects{};
   effects.context = state;
   effects.deleteFile = DeleteFileEffect;
   effects.deleteRegistry = DeleteRegistryEffect;
   effects.revertRegistry = RevertRegistryEffect;
   effects.removeEmptyDirectory = RemoveEmptyDirectoryEffect;
   effects.removeTree = RemoveTreeEffect;
+  effects.removeEmptyKey = RemoveEmptyKeyEffect;
+  effects.dropBackup = DropBackupEffect;
   return effects;
 }

@@ -37,6 +37,13 @@ bool WriteText(FileStream* file, const WideString& text) {
 
 }  // namespace
 
+bool AppendToPlanFile(const WideString& path, const WideString& text) {
+  if (path.Length() == 0) return false;
+  FileStream file;
+  if (!file.Open(path, kStreamRead | kStreamWrite | kStreamOpenExisting)) return false;
+  return file.Seek(0, kSeekEnd) >= 0 && WriteText(&file, text) && file.Flush();
+}
+
 bool WritePlanFile(const WideString& path, const WideString& text) {
   if (path.Length() == 0) return false;
   FileStream file;

@@ -8,3 +8,6 @@
 // and flushes it. Returns true when the whole plan is on disk; on false the file is deleted,
 // so no cut plan can be carried out.
 bool WritePlanFile(const WideString& path, const WideString& text);
+// Adds text at the end of the existing plan at path. Returns true when all of it was written; on
+// false the plan may end in a cut line, which the reader takes as one more token.
+bool AppendToPlanFile(const WideString& path, const WideString& text);

@@ -3,9 +3,12 @@
 #include "log/log_file.h"
 #include "log/log_paths.h"
 #include "log/working_copy.h"
+#include "system/file_operations.h"
 #include "system/message_box.h"
 #include "system/running_program.h"
 #include "uninstall/component_unregistration.h"
+#include "uninstall/plan_commands.h"
+#include "uninstall/plan_fields.h"
 #include "uninstall/plan_file.h"
 #include "uninstall/plan_generation.h"
 #include "uninstall/uninstall_files.h"
@@ -22,6 +25,11 @@ bool ConfirmWithBox(void* context, const WideString& directory, bool quietYes) {
                         quietYes ? kAnswerYes : kAnswerNo) == kAnswerYes;
 }
 
+int FailedPlan(const WideString& workingCopy) {
+  if (workingCopy.Length() != 0) DeleteOneFile(workingCopy);
+  return kPlanNotWritten;
+}
+
 WideString Quoted(const WideString& first, const WideString& second) {
   return WideString::Formatted(u"\"%s\" \"%s\"", first.Data(), second.Data());
 }
@@ -35,22 +43,42 @@ int GeneratePlan(const StringList& selectedIds, IWindow* window, WideString* rel
   const WideString working = workingCopyPath.IsNull() ? LogWorkingCopyPath() : workingCopyPath;
   const WideString plan = planPath.IsNull() ? SystemDirectoryFile(kPlanFileName) : planPath;
   WideString program;
-  if (plan.Length() == 0 || !ReadRunningProgramPath(&program)) return kPlanNotWritten;
+  if (plan.Length() == 0 || !ReadRunningProgramPath(&program)) return FailedPlan(working);
 
-  if (!CopyLogToWorkingCopy(log, working)) return kPlanNotWritten;
+  // A working copy left behind by a failed call would be put in place of the log by any
+  // executing run that came later, with the state of the log at this moment.
+  if (!CopyLogToWorkingCopy(log, working)) return FailedPlan(working);
   LogFile copy;
-  if (!OpenWorkingCopy(working, &copy)) return kPlanNotWritten;
+  if (!OpenWorkingCopy(working, &copy)) return FailedPlan(working);
   PlanDraft draft;
-  const PlanWalkEffects effects = {nullptr, ConfirmWithBox};
+  const PlanWalkEffects effects = {nullptr, ConfirmWithBox, nullptr};
   WalkSelectedPackages(copy.packages, copy.files, selectedIds, effects, &draft);
   // Without a selection the copy stays byte for byte the log it was taken from.
-  if (selectedIds.Count() != 0 && !SaveWorkingCopy(&copy)) return kPlanNotWritten;
+  const bool saved = selectedIds.Count() == 0 || SaveWorkingCopy(&copy);
   ReleaseLogFile(&copy);
-  if (!WritePlanFile(plan, draft.text)) return kPlanNotWritten;
+  // The packages first: the executing run applies their removal to the log as it then is.
+  WideString text(u"");
+  for (const WideString& id : draft.packages) {
+    text.Append(u"package ");
+    AppendQuotedField(&text, id);
+    text.Append(u"\n");
+  }
+  if (!draft.text.IsNull()) text.Append(draft.text.Data());
+  if (!saved || !WritePlanFile(plan, text)) return FailedPlan(working);
 
   // Only now that the plan will run: a component unregistered for a plan that never runs would
   // leave an installed product that no longer works.
-  for (const WideString& component : draft.components) UnregisterComponent(component);
+  StringList stillRegistered;
+  UnregisterComponents(draft.components, draft.componentDirectories, &stillRegistered);
+  // The executing run reports these among the items it could not remove.
+  WideString failures;
+  for (const WideString& component : stillRegistered) {
+    failures.Append(kUnregistrationFailedCommand);
+    failures.Append(u" ");
+    AppendQuotedField(&failures, component);
+    failures.Append(u"\n");
+  }
+  if (failures.Length() != 0) AppendToPlanFile(plan, failures);
   *relaunchCommandLine = Quoted(program, plan);
   if (window) window->Request(kWindowRequestClose);
   return 0;

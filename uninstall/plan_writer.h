@@ -12,14 +12,16 @@ constexpr int kPlanNotWritten = -3;
 // Copies the log to the working copy, walks selectedIds over the copy (WalkSelectedPackages,
 // asking "Delete <path> and it's contents?" under "Auralis2 Uninstall", Yes/No with No as the
 // default, for each directory made with confirmation), saves the edited copy, writes the plan,
-// unregisters the removed components, sets *relaunchCommandLine to the quoted running program
-// and the quoted plan path, and asks window (may be null) to close. Null paths: the system
+// unregisters the removed components (each where its record says the install registered it;
+// one the runtime does not unregister gets an "unregfailed" line at the end of the plan), sets
+// *relaunchCommandLine to the quoted running program and the quoted plan path, and asks window (may be null) to close. Null paths: the system
 // directory's log, "\NewOrreryUI.xml" and "\UIActions.txt". An empty selection plans nothing
 // and leaves the working copy an exact copy of the log.
 // Returns 0; or kPlanNotWritten when the log cannot be copied, the copy does not load or lacks
 // "UninstallLog", "packages" or "files", the running program's path cannot be read, or the
-// copy or the plan cannot be written whole: then no plan file is left from this call, nothing
-// is unregistered, *relaunchCommandLine is untouched and the window stays open.
+// copy or the plan cannot be written whole: then no plan file and no working copy is left (a
+// working copy from an earlier call neither), nothing is unregistered, *relaunchCommandLine is
+// untouched and the window stays open.
 int GeneratePlan(const StringList& selectedIds, IWindow* window, WideString* relaunchCommandLine,
                  const WideString& logPath = WideString(),
                  const WideString& workingCopyPath = WideString(),

@@ -1,6 +1,6 @@
 #include "uninstall/registry_revert.h"
 
-#include "log/log_schema.h"
+#include "log/registry_backup.h"
 #include "system/registry_key.h"
 
 namespace {
@@ -18,18 +18,24 @@ void DropEmptyBackupKey(RegistryRoot root, const WideString& backupPath) {
   rootKey.DeleteSubkey(backupPath);
 }
 
+// Opens the backup key: kItemRemoved when open, kItemAbsent when there is none, else
+// kItemFailed.
+ItemResult OpenBackup(RegistryRoot root, const WideString& backupPath, RegistryKey* backup) {
+  const int32_t status = backup->Open(root, backupPath);
+  if (status == kRegistryNotFound) return kItemAbsent;
+  return status == 0 ? kItemRemoved : kItemFailed;
+}
+
 }  // namespace
 
 ItemResult RevertRegistryValue(RegistryRoot root, const WideString& key, const WideString& value) {
-  WideString backupPath(key);
-  backupPath.AppendConverting(kBackupKeySuffix);
+  const WideString backupPath = BackupKeyPath(key);
 
   {
     RegistryKey backup;
-    int32_t status = backup.Open(root, backupPath);
-    if (status == kRegistryNotFound) return kItemAbsent;
-    if (status != 0) return kItemFailed;
-    status = backup.FindValue(value);
+    const ItemResult opened = OpenBackup(root, backupPath, &backup);
+    if (opened != kItemRemoved) return opened;
+    int32_t status = backup.FindValue(value);
     if (status == kRegistryNotFound) {
       backup.Close();
       DropEmptyBackupKey(root, backupPath);
@@ -40,6 +46,19 @@ ItemResult RevertRegistryValue(RegistryRoot root, const WideString& key, const W
     RegistryKey target;
     if (target.Open(root, key) != 0 || backup.CopyValue(value, &target) != 0) return kItemFailed;
     backup.DeleteValue(value);
+  }
+  DropEmptyBackupKey(root, backupPath);
+  return kItemRemoved;
+}
+
+ItemResult DropRegistryBackup(RegistryRoot root, const WideString& key, const WideString& value) {
+  const WideString backupPath = BackupKeyPath(key);
+  {
+    RegistryKey backup;
+    const ItemResult opened = OpenBackup(root, backupPath, &backup);
+    if (opened != kItemRemoved) return opened;
+    const int32_t status = backup.DeleteValue(value);
+    if (status != 0 && status != kRegistryNotFound) return kItemFailed;
   }
   DropEmptyBackupKey(root, backupPath);
   return kItemRemoved;

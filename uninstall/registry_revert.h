@@ -12,3 +12,9 @@
 // to restore; an empty backup key is still deleted); kItemFailed when the backup cannot be
 // read or the value cannot be written.
 ItemResult RevertRegistryValue(RegistryRoot root, const WideString& key, const WideString& value);
+
+// Deletes the backup of value (empty: the default value) kept in root\key\OrreryUIPrev without
+// restoring it, then the backup key once no value is left in it; root\key stays as it is.
+// Returns kItemRemoved when the backup was deleted; kItemAbsent when there was none;
+// kItemFailed when it could not be deleted.
+ItemResult DropRegistryBackup(RegistryRoot root, const WideString& key, const WideString& value);

@@ -5,11 +5,16 @@
 #include "foundation/exit_codes.h"
 #include "foundation/run_switches.h"
 #include "runtime/runtime_loader.h"
+#include "runtime/runtime_search.h"
+#include "system/administrator.h"
+#include "system/environment.h"
+#include "system/library.h"
 #include "system/message_box.h"
 #include "system/paths.h"
 #include "system/running_program.h"
 #include "system/special_folders.h"
 #include "system/support_log.h"
+#include "uninstall/engine_copy.h"
 #include "uninstall/engine_location.h"
 #include "uninstall/plan_runner.h"
 #include "uninstall/quiet_uninstall.h"
@@ -54,9 +59,18 @@ int RunExecutingRun(const RunSwitches& switches) {
 }
 
 int RunInteractive(const RunSwitches& switches) {
+  if (!UserWritablePlacesSearched()) {
+    // The user's environment must not name the runtime nor the configuration that decides
+    // which libraries the runtime loads.
+    SetEnvironmentText(u"IXA_SHARED_PATH", nullptr);
+    SetEnvironmentText(u"IXA_LIBRARY_PATH", nullptr);
+  }
   WideString program;
   ReadRunningProgramPath(&program);
   const EngineLocation engine = LocateInstalledEngine(ProductDirectoryOf(program));
+  // Libraries of the engine that import each other find one another there, now that the
+  // current directory is out of the search.
+  AddTrustedLibraryDirectory(engine.runtimeDirectory);
   if (!BindRuntime(TextOrNull(engine.configurationDirectory), TextOrNull(engine.runtimeDirectory))) {
     NoteUninstallFailure(WideString::Formatted(
         u"the engine installed with the product could not be loaded (looked for ixa.dll in "
@@ -84,6 +98,11 @@ int RunInteractive(const RunSwitches& switches) {
 }  // namespace
 
 int RunUninstaller(const WideString& commandLine) {
+  // Before anything is loaded: a library planted in the current directory is never taken, and
+  // an elevated run trusts nothing an ordinary user can write.
+  const bool searchRemoved = RemoveCurrentDirectoryFromLibrarySearch();
+  const bool administrator = RunsWithAdministratorRights();
+  SearchUserWritablePlaces(!administrator);
   RunSwitches switches;
   ParseRunSwitches(commandLine, false, &switches);
   const bool executing = switches.arguments.Count() != 0;
@@ -95,6 +114,13 @@ int RunUninstaller(const WideString& commandLine) {
                                                                              ? u"quiet run"
                                                                              : u"interactive run",
                                           TextOf(commandLine)));
+  if (!searchRemoved)
+    NoteUninstallStep(WideString(u"libraries: this system cannot take the current directory out "
+                                 u"of the library search"));
+  if (administrator)
+    NoteUninstallStep(WideString(u"administrator rights: the engine is taken only from beside "
+                                 u"the uninstaller or the machine's registry, never from the "
+                                 u"user's environment or registry"));
   for (const WideString& unknown : switches.unknownSwitches)
     NoteUninstallStep(WideString::Formatted(u"switch %s is not known and is ignored", TextOf(unknown)));
 
@@ -104,7 +130,15 @@ int RunUninstaller(const WideString& commandLine) {
     StringList tokens;
     tokens.Add(WideString(u""));
     tokens.Add(switches.arguments[0]);
+    // The engine only edits the log at the end; without it the run falls back to the copy.
+    WideString program;
+    WideString engineCopy;
+    const bool bound = ReadRunningProgramPath(&program) && BindEngineCopy(program, &engineCopy);
+    if (!bound)
+      NoteUninstallStep(WideString(u"the engine could not be copied for the executing run; the "
+                                   u"uninstall log will be replaced by its edited copy"));
     code = ExecutePlan(tokens);
+    ReleaseEngineCopy(engineCopy);
   } else {
     code = RunInteractive(switches);
   }

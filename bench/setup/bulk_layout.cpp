@@ -22,22 +22,22 @@ XorShift SeedFor(uint32_t index) { return XorShift{index * 2654435761u + 0x9E377
 
 }  // namespace
 
-std::vector<BulkFile> BulkLayout() {
+std::vector<BulkFile> BulkLayout(BulkSize total) {
   // Log-uniform raw sizes (many small files, a few large ones), then scaled to the total.
   XorShift random{0x2545F491u};
-  std::vector<double> raw(kBulkFileCount);
+  std::vector<double> raw(total.files);
   double rawTotal = 0;
   for (double& size : raw) {
     const double unit = (random.Next() >> 8) / static_cast<double>(1u << 24);
     size = 128.0 * std::pow(8192.0, unit);
     rawTotal += size;
   }
-  std::vector<BulkFile> files(kBulkFileCount);
+  std::vector<BulkFile> files(total.files);
   uint64_t offset = 0;
-  for (uint32_t i = 0; i < kBulkFileCount; ++i) {
-    uint32_t size = static_cast<uint32_t>(raw[i] * kBulkTotalBytes / rawTotal);
+  for (uint32_t i = 0; i < total.files; ++i) {
+    uint32_t size = static_cast<uint32_t>(raw[i] * total.bytes / rawTotal);
     if (size == 0) size = 1;
-    if (i + 1 == kBulkFileCount) size = static_cast<uint32_t>(kBulkTotalBytes - offset);
+    if (i + 1 == total.files) size = static_cast<uint32_t>(total.bytes - offset);
     char entry[16];
     char path[64];
     std::snprintf(entry, sizeof entry, "bulk%04u", i);
@@ -47,6 +47,12 @@ std::vector<BulkFile> BulkLayout() {
     offset += size;
   }
   return files;
+}
+
+const BulkSize* BulkPayloadOf(uint32_t files) {
+  for (const BulkSize* size : {&kBulkPayload, &kLargeBulkPayload})
+    if (size->files == files) return size;
+  return nullptr;
 }
 
 void FillBulkFile(uint32_t index, uint8_t* out, uint32_t size) {

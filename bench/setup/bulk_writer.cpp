@@ -1,9 +1,10 @@
 // The install benchmark's baseline: reads the blob into memory, then writes the bulk files
 // below TARGET with plain CreateFile/WriteFile, creating their folders on the way.
-//   bulk_writer BLOB TARGET
-// Exit status 0 when every file was written.
+//   bulk_writer BLOB TARGET [FILES]
+// FILES chooses the bulk payload (2000 unless given). Exit status 0 when every file was written.
 #include <windows.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,12 +44,14 @@ bool WriteOne(const std::string& path, const uint8_t* bytes, DWORD size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
+  const BulkSize* payload = argc == 4 ? BulkPayloadOf(std::strtoul(argv[3], nullptr, 10)) : &kBulkPayload;
+  if (!payload) return 2;
   std::vector<uint8_t> blob;
-  if (!ReadBlob(argv[1], &blob) || blob.size() != kBulkTotalBytes) return 1;
+  if (!ReadBlob(argv[1], &blob) || blob.size() != payload->bytes) return 1;
   const std::string target = argv[2];
   std::set<std::string> made;
-  for (const BulkFile& file : BulkLayout()) {
+  for (const BulkFile& file : BulkLayout(*payload)) {
     const std::string path = target + "\\" + file.path;
     MakeParents(path, &made);
     if (!WriteOne(path, blob.data() + file.offset, file.size)) return 1;

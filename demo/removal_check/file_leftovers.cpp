@@ -21,9 +21,18 @@ std::wstring Key(const std::wstring& path) {
 class PathChecker {
  public:
   explicit PathChecker(LeftoverReport* report) : report_(report) {}
+  // Files the log marks as there before the install: they stay, as they were.
+  void KeepExisting(const std::vector<std::wstring>& paths) {
+    for (const std::wstring& path : paths) existed_.insert(Key(path));
+  }
   // Checks path once, however often it is asked for.
   void ExpectGone(const std::wstring& path, const std::wstring& kind) {
     if (!checked_.insert(Key(path)).second) return;
+    if (existed_.count(Key(path))) {
+      if (Exists(path)) report_->Gone(kind + path + L" (there before the install: kept)");
+      else report_->Left(kind + path + L" was there before the install and is gone");
+      return;
+    }
     if (Exists(path)) report_->Left(kind + path);
     else report_->Gone(kind + path);
   }
@@ -31,21 +40,25 @@ class PathChecker {
  private:
   LeftoverReport* report_;
   std::set<std::wstring> checked_;
+  std::set<std::wstring> existed_;
 };
 
 bool Named(const pugi::xml_node& node, const char* name) {
   return node.type() == pugi::node_element && strcasecmp(node.name(), name) == 0;
 }
 
-// Every record of that element in every package of the log copy, by its "path".
-std::vector<std::wstring> LoggedPaths(const LeftoverContext& context, const char* element) {
+// Every record of that element in every package of the log copy, by its "path"; with
+// existedOnly, only those marked as there before the install.
+std::vector<std::wstring> LoggedPaths(const LeftoverContext& context, const char* element,
+                                      bool existedOnly = false) {
   std::vector<std::wstring> paths;
   if (!*context.installedLog) return paths;
   for (pugi::xml_node list = context.installedLog->first_child(); list; list = list.next_sibling()) {
     if (!Named(list, "packages")) continue;
     for (pugi::xml_node package = list.first_child(); package; package = package.next_sibling())
       for (pugi::xml_node record = package.first_child(); record; record = record.next_sibling())
-        if (Named(record, element)) paths.push_back(WideFromUtf8(record.attribute("path").value()));
+        if (Named(record, element) && (!existedOnly || record.attribute("existed").as_bool()))
+          paths.push_back(WideFromUtf8(record.attribute("path").value()));
   }
   return paths;
 }
@@ -55,6 +68,7 @@ std::vector<std::wstring> LoggedPaths(const LeftoverContext& context, const char
 void CheckFilesGone(const LeftoverContext& context) {
   LeftoverReport& report = *context.report;
   PathChecker checker(&report);
+  checker.KeepExisting(LoggedPaths(context, "file", true));
   report.Section(L"Files, fonts and shortcuts");
   std::wstring path;
   for (const ExpectedFile& file : context.expected->files)

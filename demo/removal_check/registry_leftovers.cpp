@@ -87,6 +87,16 @@ void CheckRegistryGone(const LeftoverContext& context) {
     if (!entry.hasValue) ExpectKeyGone(report, entry.root, entry.dest);
     else ExpectValueUndone(context, entry.root, entry.dest, entry.hasKey ? entry.key : L"");
   }
+  // Every key the log says setup made ("regkey" records) is gone, empty or not.
+  if (!context.installedLog || !*context.installedLog) return;
+  std::set<std::wstring> seen;
+  for (const pugi::xml_node& package : context.installedLog->child("packages").children("package"))
+    for (const pugi::xml_node& key : package.children("regkey")) {
+      const std::wstring root = WideFromUtf8(key.attribute("root").value());
+      const std::wstring path = WideFromUtf8(key.attribute("dest").value());
+      if (!RootFromName(root) || !seen.insert(Lower(root + L"\\" + path)).second) continue;
+      ExpectKeyGone(report, root, path);
+    }
 }
 
 void CheckFileTypesGone(const LeftoverContext& context) {

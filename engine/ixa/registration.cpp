@@ -83,24 +83,29 @@ int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* dire
   return 0;
 }
 
-int32_t UnregisterLibrary(const WideChar* path) {
+int32_t UnregisterLibrary(const WideChar* path, int32_t mode, const WideChar* directory) {
   const WideString given(path);
   if (!given.HasText()) return kRegisterNoPath;
   const WideString full = AbsolutePath(given);
 
   LockHolder hold(RuntimeLock());
   const WideString own = OwnConfPath();
-  const WideString beside = ConfPathBeside(full);
+  // Where a registration with the same mode and directory wrote its record; a mode 0
+  // registration wrote the runtime's own configuration, which is cleaned anyway.
+  WideString registered;
+  if (mode != 2 || TargetConf(mode, directory, &registered) != 0) registered = WideString();
+  const WideString places[] = {own, ConfPathBeside(full), registered};
   int32_t result = kNotRegistered;
-  if (own.Length()) {
-    result = RemoveFromConf(own, full);
-    ForgetOwnConf();
-    if (result < 0) return result;
-  }
-  if (!SamePath(own, beside)) {
-    const int32_t other = RemoveFromConf(beside, full);
-    if (other < 0) return other;
-    if (other == 0) result = 0;
+  for (int place = 0; place < 3; ++place) {
+    const WideString& confPath = places[place];
+    bool seen = confPath.Length() == 0;
+    for (int earlier = 0; earlier < place && !seen; ++earlier)
+      seen = SamePath(places[earlier], confPath);
+    if (seen) continue;
+    const int32_t removed = RemoveFromConf(confPath, full);
+    if (place == 0) ForgetOwnConf();
+    if (removed < 0) return removed;
+    if (removed == 0) result = 0;
   }
   return result;
 }

@@ -24,9 +24,10 @@ enum : int32_t {
 // (mode 2 without one). Returns 0, or a negative result above with every file unchanged.
 int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* directory);
 
-// Removes the records of path (made absolute) from the runtime's own configuration and from
-// the ixalib.conf beside the library; a configuration left without records is deleted.
-// Returns 0 when a record was removed, kNotRegistered when there was none, or
-// kRegisterNoPath / kRegisterConfUnreadable / kRegisterConfUnwritable (files that could be
-// updated before the failure stay updated).
-int32_t UnregisterLibrary(const WideChar* path);
+// Removes the records of path (made absolute) from the runtime's own configuration, from the
+// ixalib.conf beside the library and, for mode 2, from the configuration a registration with
+// mode 2 and directory writes (directory's ixalib.conf, or without one the shared runtime's);
+// a configuration left without records is deleted. Returns 0 when a record was removed,
+// kNotRegistered when there was none, or kRegisterNoPath / kRegisterConfUnreadable /
+// kRegisterConfUnwritable (files that could be updated before the failure stay updated).
+int32_t UnregisterLibrary(const WideChar* path, int32_t mode, const WideChar* directory);

@@ -22,7 +22,8 @@ class RuntimeObject final : public SingleInterfaceObject<IRuntime> {
   }
   int32_t RegisterComponent(int32_t doRegister, const WideChar* path, int32_t mode,
                             const WideChar* directory) override {
-    return doRegister ? RegisterLibrary(path, mode, directory) : UnregisterLibrary(path);
+    return doRegister ? RegisterLibrary(path, mode, directory)
+                       : UnregisterLibrary(path, mode, directory);
   }
 };
 

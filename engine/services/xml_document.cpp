@@ -59,6 +59,7 @@ int32_t XmlDocumentObject::Load(FileStream* stream) {
     if (!result) return kXmlMalformed;
   }
   document_ = std::move(parsed);
+  Changed();
   DetachAllButRoots();
   return 0;
 }
@@ -77,6 +78,7 @@ IXmlElement* XmlDocumentObject::GetRoot() { return MakeElement(document_, true);
 
 IXmlElement* XmlDocumentObject::CreateRoot() {
   document_.reset();
+  Changed();
   DetachAllButRoots();
   return GetRoot();
 }

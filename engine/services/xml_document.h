@@ -2,6 +2,12 @@
 // out. Every element holds a reference to its document and sits in the document's list of live
 // elements, so removing a subtree or loading anew can detach the elements that pointed into the
 // old nodes instead of leaving them dangling. One thread uses a document at a time.
+//
+// Children are asked for by index (every action of a package, every package of a
+// configuration), so an element remembers where its last by-index lookup ended and the count
+// it last gave: the next index walks on from there instead of from the first child. Both stay
+// valid only while the document is unchanged; every change of nodes or attributes starts a new
+// generation of the document, which makes them walk afresh.
 #pragma once
 
 #include <pugixml.hpp>
@@ -47,9 +53,40 @@ class XmlElementObject final : public SingleInterfaceObject<IXmlElement> {
   XmlElementObject* next = nullptr;
 
  private:
+  // What a by-index lookup selects: children by name (null: every element) and, for an
+  // attribute search, attribute, value (UTF-8) and mode.
+  struct ChildQuery {
+    const NarrowChar* name;
+    const NarrowChar* attribute;  // null: by name only
+    const NarrowString* value8;
+    int32_t mode;
+  };
+  // The last lookup: its query, the index asked for and the child found, in generation.
+  struct ChildCursor {
+    uint32_t generation = 0;  // 0: none yet (documents start at 1)
+    NarrowString name, attribute, value8;
+    int32_t mode = 0;
+    int32_t index = 0;
+    pugi::xml_node node;
+  };
+  struct ChildCount {
+    uint32_t generation = 0;
+    NarrowString name;
+    int32_t count = 0;
+  };
+
+  bool Selects(const ChildQuery& query, const pugi::xml_node& node) const;
+  bool SameQuery(const ChildQuery& query) const;
+  // The child at index among those query selects, walking on from the cursor when it can.
+  pugi::xml_node NthChild(const ChildQuery& query, int32_t index);
+  // Marks a change of this element's nodes or attributes.
+  void Changed();
+
   Held<XmlDocumentObject> document_;  // the element's own reference
   pugi::xml_node node_;
   const bool isRoot_;
+  ChildCursor cursor_;
+  ChildCount count_;
 };
 
 class XmlDocumentObject final : public SingleInterfaceObject<IXmlDocument> {
@@ -72,6 +109,11 @@ class XmlDocumentObject final : public SingleInterfaceObject<IXmlDocument> {
   XmlElementObject* Find(const IXmlElement* candidate) const;
   // Detaches every live element whose node is top or lies below it.
   void DetachSubtree(pugi::xml_node top);
+  // Starts at 1 and grows with every change of nodes or attributes.
+  uint32_t Generation() const { return generation_; }
+  void Changed() {
+    if (++generation_ == 0) generation_ = 1;
+  }
 
  private:
   // After the nodes were replaced: roots follow the new root node, all others detach.
@@ -79,4 +121,5 @@ class XmlDocumentObject final : public SingleInterfaceObject<IXmlDocument> {
 
   pugi::xml_document document_;
   XmlElementObject* live_ = nullptr;
+  uint32_t generation_ = 1;
 };

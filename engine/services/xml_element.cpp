@@ -1,5 +1,7 @@
 #include "engine/services/xml_document.h"
 
+#include <cstring>
+
 #include "engine/services/xml_text.h"
 
 namespace {
@@ -46,18 +48,66 @@ bool XmlElementObject::GetName(NarrowString* out) {
   return true;
 }
 
+bool XmlElementObject::Selects(const ChildQuery& query, const pugi::xml_node& node) const {
+  return NameMatches(node, query.name) &&
+         (!query.attribute || AttributeMatches(node, query.attribute, *query.value8, query.mode));
+}
+
+bool XmlElementObject::SameQuery(const ChildQuery& query) const {
+  if (cursor_.generation != document_->Generation()) return false;
+  if (cursor_.name.IsNull() != !query.name) return false;
+  if (query.name && std::strcmp(cursor_.name.Data(), query.name) != 0) return false;
+  if (cursor_.attribute.IsNull() != !query.attribute) return false;
+  if (!query.attribute) return true;
+  return std::strcmp(cursor_.attribute.Data(), query.attribute) == 0 &&
+         cursor_.mode == query.mode && cursor_.value8.IsNull() == query.value8->IsNull() &&
+         (query.value8->IsNull() || std::strcmp(cursor_.value8.Data(), query.value8->Data()) == 0);
+}
+
+pugi::xml_node XmlElementObject::NthChild(const ChildQuery& query, int32_t index) {
+  pugi::xml_node n = node_.first_child();
+  int32_t at = 0;
+  if (cursor_.node && cursor_.index <= index && SameQuery(query)) {
+    n = cursor_.node;
+    at = cursor_.index;
+  }
+  for (; n; n = n.next_sibling()) {
+    if (!Selects(query, n)) continue;
+    if (at == index) break;
+    ++at;
+  }
+  if (!n) return n;
+  if (!SameQuery(query)) {
+    cursor_.name = query.name ? NarrowString(query.name) : NarrowString();
+    cursor_.attribute = query.attribute ? NarrowString(query.attribute) : NarrowString();
+    cursor_.value8 = query.attribute ? *query.value8 : NarrowString();
+    cursor_.mode = query.mode;
+    cursor_.generation = document_->Generation();
+  }
+  cursor_.index = index;
+  cursor_.node = n;
+  return n;
+}
+
+void XmlElementObject::Changed() { document_->Changed(); }
+
 int32_t XmlElementObject::CountChildren(const NarrowChar* name) {
+  if (count_.generation == document_->Generation() && count_.name.IsNull() == !name &&
+      (!name || std::strcmp(count_.name.Data(), name) == 0))
+    return count_.count;
   int32_t count = 0;
   for (pugi::xml_node n = node_.first_child(); n; n = n.next_sibling())
     if (NameMatches(n, name)) ++count;
+  count_.generation = document_->Generation();
+  count_.name = name ? NarrowString(name) : NarrowString();
+  count_.count = count;
   return count;
 }
 
 IXmlElement* XmlElementObject::GetChild(const NarrowChar* name, int32_t index) {
   if (index < 0) return nullptr;
-  for (pugi::xml_node n = node_.first_child(); n; n = n.next_sibling())
-    if (NameMatches(n, name) && index-- == 0) return document_->MakeElement(n);
-  return nullptr;
+  const pugi::xml_node n = NthChild(ChildQuery{name, nullptr, nullptr, 0}, index);
+  return n ? document_->MakeElement(n) : nullptr;
 }
 
 int32_t XmlElementObject::CountChildrenWith(const NarrowChar* name, const NarrowChar* attribute,
@@ -74,16 +124,15 @@ IXmlElement* XmlElementObject::FindChild(const NarrowChar* name, const NarrowCha
                                          const WideChar* value, int32_t mode, int32_t index) {
   if (!attribute || !KnownMode(mode) || index < 0) return nullptr;
   const NarrowString value8 = Utf8FromWide(value);
-  for (pugi::xml_node n = node_.first_child(); n; n = n.next_sibling())
-    if (NameMatches(n, name) && AttributeMatches(n, attribute, value8, mode) && index-- == 0)
-      return document_->MakeElement(n);
-  return nullptr;
+  const pugi::xml_node n = NthChild(ChildQuery{name, attribute, &value8, mode}, index);
+  return n ? document_->MakeElement(n) : nullptr;
 }
 
 IXmlElement* XmlElementObject::AppendChild(const NarrowChar* name) {
   // A name pugixml would write but no parser could read back would spoil the whole file.
   if (!node_ || !IsXmlName(name)) return nullptr;
   if (node_.type() != pugi::node_element && node_.type() != pugi::node_document) return nullptr;
+  Changed();
   return document_->MakeElement(node_.append_child(name));
 }
 
@@ -91,6 +140,7 @@ bool XmlElementObject::RemoveChild(IXmlElement* child) {
   XmlElementObject* element = document_->Find(child);
   if (!node_ || !element || element->IsRoot() || element->Node().parent() != node_) return false;
   const pugi::xml_node target = element->Node();
+  Changed();
   document_->DetachSubtree(target);
   return node_.remove_child(target);
 }
@@ -118,6 +168,7 @@ bool XmlElementObject::GetBooleanAttribute(const NarrowChar* name, bool fallback
 bool XmlElementObject::SetAttribute(const NarrowChar* name, const WideChar* value) {
   if (!node_ || node_.type() != pugi::node_element || !IsXmlName(name)) return false;
   const NarrowString value8 = Utf8FromWide(value);
+  Changed();
   pugi::xml_attribute a = node_.attribute(name);
   if (!a) a = node_.append_attribute(name);
   return a && a.set_value(value8.IsNull() ? "" : value8.Data());
@@ -128,5 +179,7 @@ bool XmlElementObject::HasAttribute(const NarrowChar* name) {
 }
 
 bool XmlElementObject::RemoveAttribute(const NarrowChar* name) {
-  return name && node_.remove_attribute(name);
+  if (!name) return false;
+  Changed();
+  return node_.remove_attribute(name);
 }

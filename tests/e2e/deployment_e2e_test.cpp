@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "e2e_uninstaller.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -339,6 +341,39 @@ TEST_F(Deployment, AnUninstallThatLeavesItsOwnFileForTheRestartAsksForOne) {
   EXPECT_NE(text.find("uninstall.exe\": left for the next restart"), std::string::npos) << text;
   EXPECT_NE(text.find("exit code 3010: done, but a restart is needed to finish"), std::string::npos)
       << text;
+}
+
+// Two quiet setups of two products started at the same moment, again and again: each waits for
+// the other's hold on the machine-wide log, and each leaves its complete record there.
+TEST_F(Deployment, TwoSetupsStartedTogetherEachLeaveTheirCompleteRecord) {
+  BuildSetup(L"index", L"wait_for_user.oml");
+  const std::wstring products[] = {kRoot + L"\\First", kRoot + L"\\Second"};
+  const wchar_t* const recorded[] = {L"\\player.bin", L"\\orrery\\ixa.dll",
+                                     L"\\skins\\skin.xml"};
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    DeleteFileW(SystemDirectoryFile(L"OrreryUninstall.xml").c_str());
+    for (const std::wstring& product : products) RemoveTree(product);
+    StartedProgram setups[2];
+    for (int i = 0; i < 2; ++i)
+      ASSERT_TRUE(setups[i].Start(Quoted(kSetup) + L" /S" +
+                                      L" /D=" + products[i],
+                                  kRoot));
+    for (int i = 0; i < 2; ++i) {
+      unsigned long code = 1;
+      ASSERT_TRUE(setups[i].Wait(120000, &code)) << "a quiet setup must end by itself";
+      EXPECT_EQ(code, kExitSuccess) << ReadWholeFile(products[i] + L".log");
+    }
+    // The configuration writes "/" after the folder; compared with "\\" throughout.
+    std::string logText = ReadWholeFile(SystemDirectoryFile(L"OrreryUninstall.xml"));
+    std::replace(logText.begin(), logText.end(), '/', '\\');
+    for (const std::wstring& product : products) {
+      for (const wchar_t* file : recorded) {
+        const std::string path = Text(product + file);
+        EXPECT_NE(logText.find("path=\"" + path + "\""), std::string::npos) << path << "\n" << logText;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ const std::wstring kProduct = kProductDirectory;
 const std::wstring kUninstaller = kProduct + L"\\uninstall.exe";
 const std::wstring kLogName = L"OrreryUninstall.xml";
 const std::wstring kRoundTripKey = L"Software\\Auralis RoundTrip";
+const std::wstring kLayeredKey = L"Software\\Auralis Layered";
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
@@ -84,6 +85,7 @@ class UninstallerEndToEnd : public ::testing::Test {
     DeleteKeyTree(HKEY_CURRENT_USER, kValuesKey);
     DeleteKeyTree(HKEY_CURRENT_USER, kOwnedKey);
     DeleteKeyTree(HKEY_CURRENT_USER, kRoundTripKey);
+    DeleteKeyTree(HKEY_CURRENT_USER, kLayeredKey);
     RemoveTree(kUninstallRoot);
   }
   void Install(const std::string& markup, const std::wstring& engineDirectory) {
@@ -262,6 +264,64 @@ TEST_F(UninstallerEndToEnd, WithoutAnEngineItEndsSilentlyWithAFatalError) {
   ExpectUntouched();
 }
 
+// Run with administrator rights (every Wine prefix is), the uninstaller loads the engine beside
+// it and nothing else: a runtime that the user's environment names is not loaded (here one
+// that is not even a library, which would end the run).
+TEST_F(UninstallerEndToEnd, TheEngineBesideItIsTheOnlyRuntimeItLoads) {
+  Install("close_unbegun.oml", kProduct);
+  const std::wstring planted = std::wstring(kUninstallRoot) + L"\\planted\\ixa.dll";
+  ASSERT_TRUE(MakeDirectories(std::wstring(kUninstallRoot) + L"\\planted"));
+  ASSERT_TRUE(WriteWholeFile(planted, "not the engine"));
+  SetEnvironmentVariableW(L"IXA_SHARED_PATH", planted.c_str());
+  const UninstallRun run = RunUninstaller(Quoted(kUninstaller), 3000);
+  SetEnvironmentVariableW(L"IXA_SHARED_PATH", nullptr);
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.exitCode, kExitCancelled) << "the window of the engine beside it ran";
+  ExpectUntouched();
+}
+
+// Without an engine beside it, a working engine that an ordinary user could plant, named by the
+// environment or by the user's registry or lying in the current directory, is not loaded.
+TEST_F(UninstallerEndToEnd, WithAdministratorRightsNoUserWritablePlaceIsSearched) {
+  std::string error;
+  ASSERT_TRUE(PackUninstaller("close_unbegun.oml", kUninstaller, &error)) << error;
+  const std::wstring planted = std::wstring(kUninstallRoot) + L"\\planted";
+  ASSERT_TRUE(PlaceEngine(planted, &error)) << error;
+  ASSERT_TRUE(PlaceEngine(kUninstallRoot, &error)) << error;  // the current directory
+  SavedUserValue registered[] = {{HKEY_CURRENT_USER, L"Software\\IXA", L"sharedpath", false, 0, {}},
+                                 {HKEY_CLASSES_ROOT, L"IXA", L"sharedpath", false, 0, {}}};
+  for (SavedUserValue& value : registered) value.SaveAndDelete();
+  const std::wstring runtime = planted + L"\\ixa.dll";
+  const DWORD bytes = static_cast<DWORD>((runtime.size() + 1) * sizeof(wchar_t));
+  struct Case {
+    const char* name;
+    bool variable;
+    bool userKey;
+  } cases[] = {{"IXA_SHARED_PATH", true, false}, {"HKCU\\Software\\IXA", false, true},
+               {"only the current directory", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetEnvironmentVariableW(L"IXA_SHARED_PATH", c.variable ? runtime.c_str() : nullptr);
+    HKEY key = nullptr;
+    if (c.userKey) {
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\IXA", 0, nullptr, 0, KEY_WRITE,
+                                nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExW(key, L"sharedpath", 0, REG_SZ, reinterpret_cast<const BYTE*>(runtime.c_str()),
+                     bytes);
+      RegCloseKey(key);
+    }
+    const UninstallRun run = RunUninstaller(Quoted(kUninstaller), 3000);
+    SetEnvironmentVariableW(L"IXA_SHARED_PATH", nullptr);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\IXA");
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(run.exitCode, kExitFatal) << "no engine was loaded";
+    EXPECT_TRUE(run.boxes.empty()) << DialogRecordsText(run.boxes);
+  }
+  for (SavedUserValue& value : registered) value.Restore();
+  ExpectUntouched();
+}
+
 // What a restart will remove, saved before a test and put back after it: the session manager's
 // pending renames (NT family) and wininit.ini (9x family).
 class SavedRestartWork {
@@ -345,9 +405,24 @@ TEST_F(UninstallerEndToEnd, TheRunningUninstallerAndItsDirectoryGoAtTheNextStart
   ASSERT_EQ(left.size(), 1u);
   const char* family = std::getenv("AURALIS_TEST_FAMILY");
   if (family && std::string(family) == "9x") {
-    // wininit.ini deletes files only: the directory stays after the restart.
+    // wininit.ini deletes the file; the directory, once empty, goes through a RunOnce entry.
     EXPECT_NE(restartWork.WininitText().find("NUL="), std::string::npos) << restartWork.WininitText();
     EXPECT_EQ(SavedRestartWork::PendingText().find("auralis_u2e"), std::string::npos);
+    wchar_t shortProduct[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(kProduct.c_str(), shortProduct, MAX_PATH), 0u);
+    const std::wstring name = L"Auralis2 Uninstall: remove " + std::wstring(shortProduct);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                            0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    wchar_t command[1024] = {};
+    DWORD bytes = sizeof(command) - sizeof(wchar_t);
+    const LONG read = RegQueryValueExW(key, name.c_str(), nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(command), &bytes);
+    RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
+    ASSERT_EQ(read, ERROR_SUCCESS) << Text(name);
+    EXPECT_NE(std::wstring(command).find(L" /c rd " + std::wstring(shortProduct)), std::wstring::npos)
+        << Text(command);
   } else {
     const std::string pending = SavedRestartWork::PendingText();
     EXPECT_NE(pending.find(Text(left[0])), std::string::npos) << pending;
@@ -411,6 +486,149 @@ TEST_F(UninstallerEndToEnd, RoundTripWithTheInstallerRemovesSharedItemsWithTheir
   EXPECT_EQ(Occurrences(log, "ID=\"extras\""), 0u) << log;
   EXPECT_EQ(Occurrences(log, "ID=\"orrery\""), 1u) << log;
   EXPECT_EQ(Occurrences(log, "RefCount"), 0u) << log;
+}
+
+// A package whose components go into a configuration folder of their own, apart from both the
+// library's folder and the engine's: uninstalled, the registration goes and the folder with it.
+TEST_F(UninstallerEndToEnd, ComponentsRegisteredInAFolderOfTheirOwnAreUnregisteredThere) {
+  DeleteFileW(SystemDirectoryFile(kLogName.c_str()).c_str());
+  const char index[] = R"(<InstallerConfig>
+  <package name="Orrery engine" ID="orrery" ixa_model="private" ixa_dir="$(instdir)/orrery">
+    <file source="orrery_ixa" dest="$(instdir)/orrery/ixa.dll"/>
+    <file source="orrery_lamina" dest="$(instdir)/orrery/lamina.dll" ixareg="true"/>
+    <file source="orrery_lattice" dest="$(instdir)/orrery/lattice.dll" ixareg="true"/>
+  </package>
+  <package name="Visuals" ID="visuals" ixa_model="private" ixa_dir="$(instdir)/components">
+    <file source="readme.txt" dest="$(instdir)/components/readme.txt"/>
+    <file source="visual.dll" dest="$(instdir)/plugins/visual.dll" ixareg="true"/>
+  </package>
+</InstallerConfig>)";
+  const std::wstring setup = std::wstring(kUninstallRoot) + L"\\setup.exe";
+  std::string error;
+  ASSERT_TRUE(BuildInstallerWith(setup,
+                                 {{L"index", index},
+                                  {L"install_gui_oml", ReadFixture(L"roundtrip\\install.oml")},
+                                  {L"readme.txt", "components"},
+                                  {L"visual.dll", ReadWholeFile(BinPath(L"engine\\conduit.dll"))}},
+                                 &error))
+      << error;
+  const UninstallRun install = RunUninstaller(Quoted(setup), 0);
+  ASSERT_TRUE(install.ran);
+  EXPECT_TRUE(install.boxes.empty()) << DialogRecordsText(install.boxes);
+  const std::wstring product = std::wstring(kUninstallRoot) + L"\\RoundTrip";
+  const std::wstring conf = product + L"\\components\\ixalib.conf";
+  ASSERT_NE(ReadWholeFile(conf).find("visual.dll"), std::string::npos) << ReadWholeFile(conf);
+
+  const std::wstring uninstaller = product + L"\\uninstall.exe";
+  ASSERT_TRUE(PackUninstaller("roundtrip\\uninstall_one.oml", uninstaller, &error, "visuals")) << error;
+  const UninstallRun run = RunUninstaller(Quoted(uninstaller), 60000);
+  ASSERT_TRUE(run.ran);
+  ExpectBoxes(run, {{L"Complete", L"Uninstall successful."}});
+  EXPECT_FALSE(Exists(conf));
+  EXPECT_FALSE(Exists(product + L"\\components"));
+  EXPECT_FALSE(Exists(product + L"\\plugins"));
+  EXPECT_NE(ReadWholeFile(product + L"\\orrery\\ixalib.conf").find("lamina.dll"), std::string::npos)
+      << "the engine's own registrations stay with its package";
+}
+
+// The layered configuration: the engine, "base", and "suite", which includes base's package.
+const std::wstring kLayered = std::wstring(kUninstallRoot) + L"\\Layered";
+
+// Installs the engine and the package id into the layered folder with the real installer.
+void InstallLayered(const std::string& id) {
+  std::string markup = ReadFixture(L"layered\\install.oml");
+  const size_t at = markup.find("@ID@");
+  ASSERT_NE(at, std::string::npos);
+  markup.replace(at, 4, id);
+  const std::vector<PayloadEntry> entries = {
+      {L"index", ReadFixture(L"layered\\index")},
+      {L"install_gui_oml", markup},
+      {L"base.bin", ReadFixture(L"layered\\base.bin")},
+      {L"suite.txt", ReadFixture(L"layered\\suite.txt")},
+  };
+  const std::wstring setup = std::wstring(kUninstallRoot) + L"\\setup.exe";
+  std::string error;
+  ASSERT_TRUE(BuildInstallerWith(setup, entries, &error)) << error;
+  const UninstallRun install = RunUninstaller(Quoted(setup), 0);
+  ASSERT_TRUE(install.ran) << id;
+  EXPECT_TRUE(install.boxes.empty()) << DialogRecordsText(install.boxes);
+}
+
+// Uninstalls the packages ids (a Lua list of quoted IDs) with the window choosing them in the
+// order the log lists them.
+void UninstallLayered(const std::string& ids) {
+  const std::wstring uninstaller = kLayered + L"\\uninstall.exe";
+  std::string error;
+  ASSERT_TRUE(PackUninstaller("layered\\uninstall_some.oml", uninstaller, &error, ids)) << error;
+  const UninstallRun run = RunUninstaller(Quoted(uninstaller), 60000);
+  ASSERT_TRUE(run.ran) << ids;
+  ExpectBoxes(run, {{L"Complete", L"Uninstall successful."}});
+}
+
+// What is left of base and suite: their files and folders, the value and its backup. (Checks
+// of the registry keys they created belong here too.)
+std::vector<std::string> LeftOfBaseAndSuite() {
+  std::vector<std::string> left;
+  for (const wchar_t* item : {L"base\\base.bin", L"base", L"suite\\suite.txt", L"suite"})
+    if (Exists(kLayered + L"\\" + item)) left.push_back(Text(item));
+  if (UserValue(kLayeredKey, L"Home") != "<missing>") left.push_back("Home");
+  if (UserValue(kLayeredKey + L"\\OrreryUIPrev", L"Home") != "<missing>") left.push_back("Home backup");
+  return left;
+}
+
+TEST_F(UninstallerEndToEnd, APackageThatIncludesAnotherLeavesNothingInAnyOrder) {
+  struct Step {
+    std::string ids;                // uninstalled together
+    std::vector<std::string> left;  // what remains afterwards
+  };
+  struct Scenario {
+    const char* name;
+    std::vector<std::string> installs;
+    std::vector<Step> steps;
+  };
+  const std::vector<std::string> everything = {"base\\base.bin", "base", "suite\\suite.txt", "suite",
+                                               "Home", "Home backup"};
+  // The older package alone drops its layer: suite's value and base's file stay for the newer.
+  const std::vector<std::string> baseForTheNewer = {"base\\base.bin", "base", "Home"};
+  const Scenario scenarios[] = {
+      {"base then suite, all at once", {"base", "suite"}, {{"'orrery','base','suite'", {}}}},
+      {"suite then base, all at once", {"suite", "base"}, {{"'orrery','base','suite'", {}}}},
+      {"base then suite, the older first",
+       {"base", "suite"},
+       {{"'base'", {"base\\base.bin", "base", "suite\\suite.txt", "suite", "Home"}}, {"'suite'", {}}}},
+      {"suite then base, the older first",
+       {"suite", "base"},
+       {{"'suite'", baseForTheNewer}, {"'base'", {}}}},
+      {"base then suite, the newer first",
+       {"base", "suite"},
+       {{"'suite'", baseForTheNewer}, {"'base'", {}}}},
+  };
+  for (const Scenario& scenario : scenarios) {
+    SCOPED_TRACE(scenario.name);
+    DeleteFileW(SystemDirectoryFile(kLogName.c_str()).c_str());
+    DeleteKeyTree(HKEY_CURRENT_USER, kLayeredKey);
+    RemoveTree(kLayered);
+    for (const std::string& id : scenario.installs) InstallLayered(id);
+    ASSERT_EQ(LeftOfBaseAndSuite(), everything);
+    for (const Step& step : scenario.steps) {
+      SCOPED_TRACE(step.ids);
+      UninstallLayered(step.ids);
+      EXPECT_EQ(LeftOfBaseAndSuite(), step.left);
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLayeredKey))
+        << "the key the installs made goes once nothing of theirs is left in it";
+    const std::string log = ReadWholeFile(SystemDirectoryFile(kLogName.c_str()));
+    EXPECT_EQ(Occurrences(log, "ID=\"base\""), 0u) << log;
+    EXPECT_EQ(Occurrences(log, "ID=\"suite\""), 0u) << log;
+    EXPECT_FALSE(Exists(SystemDirectoryFile(L"NewOrreryUI.xml")));
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((std::wstring(temp) + L"orrery_uninstall~*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE)
+        << "the executing run's copy of the engine goes with it";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "executor_test_support.h"
 #include "installer/package_install.h"
+#include "support/folder_names.h"
+#include "support/text.h"
 
 namespace {
 
@@ -84,12 +86,15 @@ TEST_F(Actions, FailedProgramShowsItsErrorTextAndTheNextOneRuns) {
       <runprocess application="$(nope)\child.exe" error="not shown"/>
       <runprocess application="missing.exe" options=" x" error="Could not run &quot;setup&quot;"/>
       <runprocess application="child.exe" options=' "@S@\marker"' wait="true" error="not shown"/>
+      <runprocess application="..\child.exe" options=' "@S@\climbed"' error="Left its folder"/>
     </package></InstallerConfig>)",
-       {{"child.exe", ChildProgramBytes()}});
+       {{"child.exe", ChildProgramBytes()}, {"../child.exe", ChildProgramBytes()}});
   Install("P");
-  EXPECT_EQ(gMessages, (std::vector<std::string>{"Error|Could not run \"setup\""}));
+  EXPECT_EQ(gMessages, (std::vector<std::string>{"Error|Could not run \"setup\"",
+                                                 "Error|Left its folder"}));
   EXPECT_TRUE(Exists(At(L"marker")));
-  EXPECT_EQ(gProgress, (std::vector<double>{0.0, 1.0 / 3, 2.0 / 3, 1.0}));
+  EXPECT_FALSE(Exists(At(L"climbed")));
+  EXPECT_EQ(gProgress, (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
 }
 
 TEST_F(Actions, MkdirMakesParentsAndRecordsEveryRun) {
@@ -101,8 +106,33 @@ TEST_F(Actions, MkdirMakesParentsAndRecordsEveryRun) {
   Install("P");
   EXPECT_TRUE(Exists(At(L"m\\deep")));
   Install("P");
-  EXPECT_EQ(Records("P"), (std::vector<std::string>{"mkdir $\\m\\deep confirm=true", "mkdir $ confirm=",
-                                                     "mkdir $\\m\\deep confirm=true", "mkdir $ confirm="}));
+  // The parent made on the first run is recorded once; the second run made nothing.
+  EXPECT_EQ(Records("P"), (std::vector<std::string>{"mkdir $\\m\\deep confirm=true", "dir $\\m",
+                                                     "mkdir $ confirm=", "mkdir $\\m\\deep confirm=true",
+                                                     "mkdir $ confirm="}));
+}
+
+TEST_F(Actions, MkdirRecordsEveryParentItMakesEvenWhenItsOwnLevelFails) {
+  ASSERT_TRUE(CreateDirectoryW(At(L"old").c_str(), nullptr));
+  const std::string bad = Narrow(UnmakeableFolderName(At(L"kept\\level"))).Data();
+  const std::string config = R"(<InstallerConfig><package ID="P">
+      <mkdir dest="$(s)\top\mid\leaf"/>
+      <mkdir dest="$(s)\old\leaf"/>
+      <mkdir dest="$(s)\tr\leaf\"/>
+      <mkdir dest="$(s)\kept\level\)" + bad + R"("/>
+    </package></InstallerConfig>)";
+  Pack(config.c_str());
+  Install("P");
+  EXPECT_TRUE(Exists(At(L"top\\mid\\leaf")));
+  EXPECT_TRUE(Exists(At(L"tr\\leaf")));
+  EXPECT_TRUE(Exists(At(L"kept\\level")));
+  EXPECT_EQ(Records("P"), (std::vector<std::string>{
+                              "mkdir $\\top\\mid\\leaf confirm=", "dir $\\top\\mid", "dir $\\top",
+                              "mkdir $\\old\\leaf confirm=",
+                              "mkdir $\\tr\\leaf\\ confirm=", "dir $\\tr",
+                              "mkdir $\\kept\\level\\" + bad + " confirm=", "dir $\\kept\\level",
+                              "dir $\\kept"}))
+      << "a folder that existed is not recorded; the folder itself is the mkdir record";
 }
 
 TEST_F(Actions, DeleteRemovesOnlyWhatItNamesAndIgnoresFailures) {
@@ -122,6 +152,34 @@ TEST_F(Actions, DeleteRemovesOnlyWhatItNamesAndIgnoresFailures) {
   EXPECT_TRUE(Exists(At(L"dir"))) << "a directory is no file to delete";
   EXPECT_TRUE(Exists(At(L"after"))) << "failed deletes do not stop the package";
   EXPECT_EQ(Records("P"), (std::vector<std::string>{"mkdir $\\after confirm="}));
+}
+
+// A file the install writes over was there before it: its record says so, and the uninstall
+// leaves it. One a shared entry names was made by another package of ours, and one already
+// recorded keeps its record as the first install wrote it.
+TEST_F(Actions, FilesThatWereThereBeforeAreMarked) {
+  Pack(R"(<InstallerConfig><package ID="P">
+      <file source="e" dest="$(s)\old.txt"/>
+      <file source="e" dest="$(s)\new.txt"/>
+      <file source="e" dest="$(s)\shared.txt" shared="true"/>
+      <font source="e" dest="$(s)\old.ttf" description="F"/>
+    </package><package ID="Q">
+      <file source="e" dest="$(s)\shared.txt" shared="true"/>
+      <file source="e" dest="$(s)\new.txt"/>
+    </package></InstallerConfig>)",
+       {{"e", "x"}});
+  ASSERT_TRUE(WriteWholeFile(At(L"old.txt"), "the user's"));
+  ASSERT_TRUE(WriteWholeFile(At(L"old.ttf"), "the system's"));
+  Install("P");
+  const std::vector<std::string> first = {"file $\\old.txt existed=true", "file $\\new.txt",
+                                          "file $\\shared.txt", "file $\\old.ttf existed=true"};
+  EXPECT_EQ(Records("P"), first);
+  ASSERT_TRUE(WriteWholeFile(At(L"shared.txt"), "x"));
+  Install("P");
+  EXPECT_EQ(Records("P"), first) << "a second install finds every record there";
+  Install("Q");
+  EXPECT_EQ(Records("Q"), (std::vector<std::string>{"file $\\shared.txt", "file $\\new.txt existed=true"}))
+      << "the shared entry tells that a package of ours made shared.txt";
 }
 
 TEST_F(Actions, FontNeedsDestinationSourceAndDescription) {

@@ -21,9 +21,11 @@ class Component : public ExecutorTest {
   }
 };
 
+// The log without the registration marks: " IxaRegister" and " ixa_dir" with their values.
 std::string WithoutMarks(std::string log) {
-  const std::string mark = " IxaRegister=\"true\"";
-  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark)) log.erase(at, mark.size());
+  for (const std::string mark : {" IxaRegister=\"", " ixa_dir=\""})
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark))
+      log.erase(at, log.find('"', at + mark.size()) + 1 - at);
   return log;
 }
 
@@ -42,7 +44,8 @@ TEST_F(Component, FirstRegistrationIsMarkedAndAReinstallDoesNotMarkAgain) {
   EXPECT_TRUE(Registered(At(L"comp"), At(L"bin\\comp.dll")));
   EXPECT_FALSE(Registered(At(L"comp"), At(L"bin\\plain.dll")));
   EXPECT_EQ(Records("P"), (std::vector<std::string>{"mkdir $\\comp confirm=",
-                                                     "file $\\bin\\comp.dll IxaRegister=true", "dir $\\bin",
+                                                     "file $\\bin\\comp.dll IxaRegister=true ixa_dir=$\\comp",
+                                                     "dir $\\bin",
                                                      "file $\\bin\\plain.dll"}));
   EXPECT_TRUE(gMessages.empty());
 
@@ -66,6 +69,9 @@ TEST_F(Component, UndefinedPrivateDirectoryFallsBackToTheInstallDirectory) {
        {{"comp.dll", library}});
   Install("P");
   EXPECT_TRUE(Registered(At(L"instdir"), At(L"comp.dll")));
+  EXPECT_EQ(Records("P"), (std::vector<std::string>{"mkdir $\\instdir confirm=",
+                                                     "file $\\comp.dll IxaRegister=true ixa_dir=$\\instdir"}))
+      << "the uninstaller looks for the registration where it went";
 }
 
 TEST_F(Component, RefusedRegistrationIsReportedAndNotMarked) {

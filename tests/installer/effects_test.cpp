@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "executor_test_support.h"
+#include "installer/extract_entry.h"
 #include "installer/install_config.h"
 #include "installer/install_effects.h"
 #include "installer/top_level_packages.h"
 #include "log/file_types.h"
 #include "log/registry_calls.h"
 #include "log/registry_service.h"
+#include "system/file_operations.h"
 #include "system/registry_key.h"
+#include "support/text.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -146,7 +150,7 @@ TEST_F(Effects, EveryActionGoesThroughTheTableAndTheLogStillRecordsIt) {
   const std::string s = Scratch("@S@");
   const std::vector<std::string> expected = {
       "delete " + s + "\\old.txt",
-      "mkdirs " + s + "\\made",
+      "folder " + s + "\\made",
       "run child.exe x",
       "box Error|could not run",
       "folder " + s + "\\app",
@@ -181,8 +185,147 @@ TEST_F(Effects, EveryActionGoesThroughTheTableAndTheLogStillRecordsIt) {
                                            "file $\\fonts\\f.ttf", "file $\\links\\l.lnk"};
   ASSERT_GE(records.size(), placed.size());
   EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + placed.size()), placed);
-  // The registry's records follow the recording table's answers: every key new.
-  const size_t registryRecords = records.size() - placed.size();
-  EXPECT_EQ(registryRecords, 1u + 6u) << "the value, then the file type's six writes";
-  for (size_t i = placed.size(); i < records.size(); ++i) EXPECT_EQ(records[i], "WinRegister ");
+  // The registry's records follow the recording table's answers: every key new, so every level
+  // of every key is recorded as made.
+  size_t values = 0;
+  size_t keys = 0;
+  for (size_t i = placed.size(); i < records.size(); ++i) {
+    if (records[i] == "WinRegister ") ++values;
+    else if (records[i] == "regkey ") ++keys;
+    else ADD_FAILURE() << records[i];
+  }
+  EXPECT_EQ(values, 1u + 6u) << "the value, then the file type's six writes";
+  EXPECT_EQ(keys, 2u + 5u) << "Software\\AuralisEffectsTest, then the file type's five keys";
+}
+
+namespace {
+
+// The log as its last save left it on disk, how many saves there were, and every change that the
+// saved log did not name when it was made.
+std::string g_saved;
+int g_saves = 0;
+std::vector<int> g_savesAtWrite;
+std::vector<std::string> g_unnamed;
+
+bool Named(const WideString& path) {
+  return g_saved.find("path=\"" + Utf8FromWide(Std(path)) + "\"") != std::string::npos;
+}
+
+void CheckNamed(const char* change, const WideString& path) {
+  if (!Named(path)) g_unnamed.push_back(std::string(change) + " " + Chars(path));
+}
+
+bool ReplaceAndKeep(void* context, const WideString& target, const WideString& replacement) {
+  if (!SystemLogStorage().replace(context, target, replacement)) return false;
+  g_saved = ReadWholeFile(Std(target));
+  ++g_saves;
+  return true;
+}
+
+// The levels below the first missing one must all be named once the caller's own call is done.
+struct FolderCheck {
+  const BeforeCreatingLevels* before;
+  const WideString* path;
+};
+
+void CheckLevels(void* context, int firstMissing) {
+  const FolderCheck* check = static_cast<const FolderCheck*>(context);
+  if (check->before->call) check->before->call(check->before->context, firstMissing);
+  const WideString& path = *check->path;
+  for (int end = firstMissing + 1; end <= static_cast<int>(path.Length()); ++end)
+    if (end == static_cast<int>(path.Length()) || path.Data()[end] == u'\\')
+      CheckNamed("folder", path.Mid(0, end));
+}
+
+// The system's table, with every file, shortcut and folder checked against the saved log just
+// before it is made; shortcuts and fonts are only checked.
+InstallEffects CheckingEffects() {
+  InstallEffects effects = SystemInstallEffects();
+  effects.log.replace = ReplaceAndKeep;
+  effects.writeFile = [](void*, const WideString& path, const uint8_t* bytes, uint32_t size) {
+    CheckNamed("write", path);
+    g_savesAtWrite.push_back(g_saves);
+    return WriteEntryFile(path, bytes, size);
+  };
+  effects.makeDirectories = [](void*, const WideString& path) {
+    CheckNamed("mkdirs", path);
+    return CreateDirectories(path);
+  };
+  effects.makeDirectoryPath = [](void*, const WideString& path, const BeforeCreatingLevels& before) {
+    FolderCheck check = {&before, &path};
+    BeforeCreatingLevels checked;
+    checked.call = CheckLevels;
+    checked.context = &check;
+    return CreateDirectoryPath(path, nullptr, checked);
+  };
+  effects.createShortcut = [](void*, const WideString&, const WideString& path, const WideString&,
+                              const WideString&) {
+    CheckNamed("link", path);
+    return true;
+  };
+  effects.addFont = [](void*, const WideString&) { return true; };
+  // The component's mark is saved with its record, before the runtime registers it.
+  effects.registerComponent = [](void*, const WideString& path, const WideChar*, int32_t) {
+    if (g_saved.find("\\f3.txt\" IxaRegister=\"true\"") == std::string::npos)
+      g_unnamed.push_back("component " + Chars(path));
+    return true;
+  };
+  return effects;
+}
+
+}  // namespace
+
+TEST_F(Effects, EveryFileAndFolderIsInTheSavedLogBeforeItIsMadeWithoutASavePerFile) {
+  // More files than one save records ahead; among the first forty, every eighth goes into a
+  // folder of its own.
+  const int kFiles = 300;
+  std::string files;
+  std::vector<std::string> expected = {"mkdir $\\made\\sub confirm=", "dir $\\made"};
+  int newFolders = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string folder = i % 8 == 0 && i < 40 ? "new" + std::to_string(i) : "app";
+    const std::string file = folder + "\\f" + std::to_string(i) + ".txt";
+    const char* extra = i == 5 ? " shared=\"true\"" : i == 3 ? " ixareg=\"true\"" : "";
+    files += "<file dest=\"$(s)\\" + file + "\" source=\"a\"" + extra + "/>";
+    expected.push_back("file $\\" + file + (i == 3 ? " IxaRegister=true" : ""));
+    if (folder != "app") {
+      expected.push_back("dir $\\" + folder);
+      ++newFolders;
+    }
+  }
+  const std::vector<std::string> tail = {"file $\\fonts\\f.ttf", "file $\\links\\a.lnk",
+                                         "file $\\menu\\x\\b.lnk", "dir $\\menu\\x", "dir $\\menu"};
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  const std::string index = "<InstallerConfig><package ID=\"P\" name=\"p\">"
+                             "<mkdir dest=\"$(s)\\made\\sub\"/>" + files +
+                             "<font dest=\"$(s)\\fonts\\f.ttf\" source=\"a\" description=\"F\"/>"
+                             "<link path=\"$(s)\\links\\a.lnk\" target=\"$(s)\\app\\f1.txt\"/>"
+                             "<link path=\"$(s)\\menu\\x\\b.lnk\" target=\"$(s)\\app\\f1.txt\"/>"
+                             "</package></InstallerConfig>";
+  Pack(index.c_str(), {{"a", "bytes"}});
+  for (const wchar_t* folder : {L"app", L"fonts", L"links"})
+    ASSERT_TRUE(CreateDirectoryW(At(folder).c_str(), nullptr));
+  g_saved.clear();
+  g_saves = 0;
+  g_savesAtWrite.clear();
+  g_unnamed.clear();
+
+  InstallConfig config;
+  ASSERT_TRUE(LoadInstallConfig(&config));
+  const InstallEffects effects = CheckingEffects();
+  InstallAllPackages(config.root, nullptr, effects);
+  ReleaseInstallConfig(&config);
+
+  std::string unnamed;
+  for (const std::string& change : g_unnamed) unnamed += "\n  " + change;
+  EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << unnamed;
+  EXPECT_TRUE(Exists(At(L"app\\f299.txt")));
+  EXPECT_TRUE(Exists(At(L"made\\sub")));
+  EXPECT_EQ(Records("P"), expected) << "each file's folder records follow its own record";
+  EXPECT_EQ(Shared(), (std::vector<std::string>{"$\\app\\f5.txt 1", "$\\fonts\\f.ttf 1"}));
+  ASSERT_EQ(g_savesAtWrite.size(), static_cast<size_t>(kFiles + 1));
+  // A new folder has its own save and ends a run of files recorded ahead; the long run into the
+  // existing folder needs two saves (it is longer than one run), the font one: never a save per
+  // file.
+  EXPECT_LE(g_savesAtWrite.back() - g_savesAtWrite.front(), 2 * newFolders + 3);
 }

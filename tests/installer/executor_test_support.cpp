@@ -156,6 +156,8 @@ std::vector<std::string> ExecutorTest::Records(const char* id) const {
     std::string line = std::string(name.Data(), name.Length()) + " " + Relative(value);
     if (child->GetAttribute("confirm", &value)) line += " confirm=" + Text(value);
     if (child->GetAttribute("IxaRegister", &value)) line += " IxaRegister=" + Text(value);
+    if (child->GetAttribute("ixa_dir", &value)) line += " ixa_dir=" + Relative(value);
+    if (child->GetAttribute("existed", &value)) line += " existed=" + Text(value);
     lines.push_back(line);
     child->Release();
   }

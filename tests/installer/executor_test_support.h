@@ -37,7 +37,7 @@ class ExecutorTest : public ::testing::Test {
 
   // The children of the log's "package" record with that ID, one line each:
   // "<name> <path relative to the scratch directory as $>" plus " confirm=..." for "mkdir",
-  // " IxaRegister=..." when present. Empty when the log or record is missing.
+  // " IxaRegister=..." and " ixa_dir=<path as above>" when present. Empty when the log or record is missing.
   std::vector<std::string> Records(const char* id) const;
   // The shared "files" entries: "<path as above> <RefCount>".
   std::vector<std::string> Shared() const;

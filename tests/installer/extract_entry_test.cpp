@@ -10,6 +10,7 @@
 #include "installer/path_variables.h"
 #include "installer/payload.h"
 #include "payload_test_support.h"
+#include "support/folder_names.h"
 #include "support/scratch_directory.h"
 #include "system/file_stream.h"
 
@@ -187,4 +188,25 @@ TEST_F(ExtractEntry, NewFoldersAreInTheSavedLogBeforeTheyAreMade) {
   EXPECT_FALSE(ExtractEntryToFile(WideString(u"$(instdir)\\blocker\\sub\\readme.txt"),
                                   u"files/readme.txt", log_, save));
   EXPECT_EQ(Recorded(), expected);
+}
+
+TEST_F(ExtractEntry, LevelsMadeBeforeADeeperOneFailedStayRecorded) {
+  // The last level cannot be made: the two above it are made first and stay on disk, so their
+  // records must stay too; the one that failed is not recorded.
+  const std::wstring made = scratch_.At(L"made\\deeper");
+  const std::wstring bad = UnmakeableFolderName(made);
+  const WideString destination = Wide(made + L"\\" + bad + L"\\readme.txt");
+  int saves = 0;
+  const LogSaveCall save = {[](void* context) { ++*static_cast<int*>(context); }, &saves};
+  EXPECT_FALSE(ExtractEntryToFile(destination, u"files/readme.txt", log_, save));
+  EXPECT_TRUE(Exists(made));
+  EXPECT_FALSE(Exists(made + L"\\" + bad));
+  const std::vector<std::wstring> expected = {made, scratch_.At(L"made")};
+  EXPECT_EQ(Recorded(), expected);
+  EXPECT_EQ(saves, 1) << "saved once, before any level was made";
+
+  // Placed again once the name is fixed: only the new level is recorded.
+  ASSERT_TRUE(ExtractEntryToFile(Wide(made + L"\\good\\readme.txt"), u"files/readme.txt", log_));
+  const std::vector<std::wstring> after = {made, scratch_.At(L"made"), made + L"\\good"};
+  EXPECT_EQ(Recorded(), after);
 }

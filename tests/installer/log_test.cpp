@@ -68,7 +68,9 @@ TEST_F(Log, FileRecordStaysWhenTheEntryCannotBeWritten) {
   CloseHandle(held);
   EXPECT_FALSE(Exists(At(L"missing.txt")));
   EXPECT_EQ(ReadWholeFile(At(L"busy\\held.txt")), "old");
-  EXPECT_EQ(Records("P"), (std::vector<std::string>{"file $\\missing.txt", "file $\\busy\\held.txt"}));
+  // held.txt was there before (and still holds its old bytes): the uninstall leaves it.
+  EXPECT_EQ(Records("P"), (std::vector<std::string>{"file $\\missing.txt",
+                                                     "file $\\busy\\held.txt existed=true"}));
   EXPECT_EQ(Shared(), (std::vector<std::string>{"$\\missing.txt 1"}));
 }
 

@@ -77,7 +77,7 @@ TEST_F(Dispatcher, StatusesAndResultsForArgumentsThatDoNotFit) {
   EXPECT_EQ(EventRegistrationCount(), 0);
 }
 
-TEST_F(Dispatcher, InstallAndSharedPathsChangeOnlyWhenTheyExpand) {
+TEST_F(Dispatcher, InstallAndSharedPathsChangeOnlyForFullPathsThatExpand) {
   std::string result;
   ASSERT_EQ(Call(14, {}, &result), 0);
   EXPECT_EQ(result, "") << "no install path yet";
@@ -88,7 +88,10 @@ TEST_F(Dispatcher, InstallAndSharedPathsChangeOnlyWhenTheyExpand) {
   EXPECT_EQ(result, "C:\\Base\\Sub\\Dir");
   EXPECT_EQ(Expanded("$(instdir)"), "C:\\Base\\Sub\\Dir");
 
-  for (const char* bad : {"$(undefined)\\x", "$(base", "C:\\$(Nope)"}) {
+  // Relative, drive-relative and rooted paths would depend on the current folder, which is the
+  // engine's temporary one during setup.
+  for (const char* bad : {"$(undefined)\\x", "$(base", "C:\\$(Nope)", "Auralis2", ".\\Auralis2",
+                          "..\\Auralis2", "C:Auralis2", "\\Auralis2", ""}) {
     EXPECT_EQ(Call(0, {bad}, &result), 0) << bad;
     EXPECT_EQ(result, "0") << bad;
   }
@@ -101,9 +104,13 @@ TEST_F(Dispatcher, InstallAndSharedPathsChangeOnlyWhenTheyExpand) {
   EXPECT_EQ(result, "1");
   EXPECT_EQ(Utf8(SharedPathValue()), "C:\\Base\\Shared");
   EXPECT_EQ(Expanded("$(sharedir)"), "C:\\Base\\Shared");
-  EXPECT_EQ(Call(5, {"$(none)"}, &result), 0);
-  EXPECT_EQ(result, "0");
+  for (const char* bad : {"$(none)", "Shared"}) {
+    EXPECT_EQ(Call(5, {bad}, &result), 0);
+    EXPECT_EQ(result, "0");
+  }
   EXPECT_EQ(Utf8(SharedPathValue()), "C:\\Base\\Shared");
+  EXPECT_EQ(Call(0, {"\\\\server\\share\\Auralis2"}, &result), 0);
+  EXPECT_EQ(result, "1") << "a UNC path is a full path";
 }
 
 TEST_F(Dispatcher, RegistrationsDefaultToTheCallersContext) {

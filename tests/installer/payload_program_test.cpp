@@ -99,3 +99,26 @@ TEST_P(PayloadProgramInFolder, IsWrittenAndRunThere) {
 
 INSTANTIATE_TEST_SUITE_P(International, PayloadProgramInFolder,
                          ::testing::ValuesIn(InternationalFolderNames()));
+
+// The entry exists under each name, so only the name's form can keep it from being written.
+TEST_F(PayloadProgram, NamesThatLeaveTheExtractionDirectoryWriteAndRunNothing) {
+  const std::string helper = ReadWholeFile(HelperProgramPath());
+  std::string error;
+  ReleasePayload();
+  ASSERT_TRUE(AcceptPackedPayload(scratch_.path(),
+                                  {{"../climbed.exe", helper},
+                                   {"sub/../../climbed2.exe", helper},
+                                   {"C:climbed3.exe", helper}},
+                                  &error))
+      << error;
+  SetExtractionDirectory(Wide(extraction_));
+  const std::wstring report = scratch_.At(L"report.txt");
+  const WideString options = Wide(L" echo \"" + report + L"\" ran");
+  for (const char16_t* name : {u"..\\climbed.exe", u"../climbed.exe", u"sub\\..\\..\\climbed2.exe",
+                               u"C:climbed3.exe"}) {
+    EXPECT_FALSE(RunPayloadProgram(WideString(name), options, true));
+  }
+  EXPECT_FALSE(Exists(scratch_.At(L"climbed.exe")));
+  EXPECT_FALSE(Exists(scratch_.At(L"climbed2.exe")));
+  EXPECT_FALSE(Exists(report));
+}

@@ -26,10 +26,11 @@ std::string TextValue(HKEY root, const std::string& path, const char* name) {
 
 // The "WinRegister" children of a log element, one line each with the attributes it has:
 // "root dest key=... created=... RefCount=..."; dest is shown after the scratch key's path.
-std::vector<std::string> RegistryLines(IXmlElement* list, const std::string& scratchKey) {
+std::vector<std::string> RegistryLines(IXmlElement* list, const std::string& scratchKey,
+                                       const char* element) {
   std::vector<std::string> lines;
-  for (int32_t i = 0; list && i < list->CountChildren("WinRegister"); ++i) {
-    IXmlElement* entry = list->GetChild("WinRegister", i);
+  for (int32_t i = 0; list && i < list->CountChildren(element); ++i) {
+    IXmlElement* entry = list->GetChild(element, i);
     std::string line;
     for (const char* name : {"root", "dest", "key", "created", "newvalue", "RefCount"}) {
       WideString value;
@@ -80,13 +81,16 @@ class Registry : public ExecutorTest {
   }
 
   // The "WinRegister" records of the package with that ID, and the shared ones.
-  std::vector<std::string> PackageRegistry(const char* id) const { return Lines(id); }
-  std::vector<std::string> SharedRegistry() const { return Lines(nullptr); }
+  std::vector<std::string> PackageRegistry(const char* id) const { return Lines(id, "WinRegister"); }
+  std::vector<std::string> SharedRegistry() const { return Lines(nullptr, "WinRegister"); }
+  // The same for the "regkey" records of the keys the install made.
+  std::vector<std::string> PackageKeys(const char* id) const { return Lines(id, "regkey"); }
+  std::vector<std::string> SharedKeys() const { return Lines(nullptr, "regkey"); }
 
   std::string key_;
 
  private:
-  std::vector<std::string> Lines(const char* id) const {
+  std::vector<std::string> Lines(const char* id, const char* element) const {
     std::vector<std::string> lines;
     IXmlDocument* document = NewLogDocument();
     if (!document) return lines;
@@ -104,7 +108,7 @@ class Registry : public ExecutorTest {
       } else if (log) {
         list = log->GetChild("files", 0);
       }
-      lines = RegistryLines(list, key_);
+      lines = RegistryLines(list, key_, element);
       if (list) list->Release();
       if (log) log->Release();
       if (root) root->Release();
@@ -143,7 +147,7 @@ TEST_F(Registry, ValueIsExpandedAndKeyPathStaysAsWritten) {
                 "root=HKEY_CURRENT_USER dest=~\\$(instdir) key=Path created=true newvalue=true",
                 "root=HKCU dest=~\\Default created=true",
                 "root=HKCU dest=~\\Empty key=Blank created=true newvalue=true",
-                "root=HKCU dest=~\\Undefined key=Lost created=true",
+                "root=HKCU dest=~\\Undefined key=Lost created=true newvalue=true",
                 "root=HKCU dest=~\\KeyOnly created=true",
             }));
   EXPECT_TRUE(SharedRegistry().empty()) << "nothing was marked shared";
@@ -175,6 +179,32 @@ TEST_F(Registry, FailedEntryShowsOneMessageAndTheNextRuns) {
       << "failed writes are not logged";
 }
 
+// A value whose first entry in the package writes no data (a key-only entry naming it, a value
+// that does not expand) and that a later entry creates is recorded as new from the first one,
+// so the uninstall deletes it; a value the key had is kept in the backup and recorded as
+// replaced.
+TEST_F(Registry, ValueFilledInByALaterEntryIsRecordedFromItsFirst) {
+  ASSERT_TRUE(SetTextValue(HKEY_CURRENT_USER, WideOf(key_), L"Had", L"before"));
+  PackWithKey(R"X(<InstallerConfig><package ID="P" name="p">
+      <regentry root="HKCU" dest="@K@" key="KeyOnly"/>
+      <regentry root="HKCU" dest="@K@" key="Unexpanded" value="$(nope)"/>
+      <regentry root="HKCU" dest="@K@" key="Had"/>
+      <regentry root="HKCU" dest="@K@" key="KeyOnly" value="1"/>
+      <regentry root="HKCU" dest="@K@" key="Unexpanded" value="2"/>
+      <regentry root="HKCU" dest="@K@" key="Had" value="3"/>
+    </package></InstallerConfig>)X");
+  Install("P");
+  EXPECT_EQ(TextValue(HKEY_CURRENT_USER, key_, "KeyOnly"), "1");
+  EXPECT_EQ(TextValue(HKEY_CURRENT_USER, key_, "Unexpanded"), "2");
+  EXPECT_EQ(TextValue(HKEY_CURRENT_USER, key_, "Had"), "3");
+  EXPECT_EQ(TextValue(HKEY_CURRENT_USER, key_ + "\\OrreryUIPrev", "Had"), "before");
+  EXPECT_EQ(PackageRegistry("P"), (std::vector<std::string>{
+                                      "root=HKCU dest=~ key=KeyOnly created=false newvalue=true",
+                                      "root=HKCU dest=~ key=Unexpanded created=false newvalue=true",
+                                      "root=HKCU dest=~ key=Had created=false",
+                                  }));
+}
+
 TEST_F(Registry, SharedEntryCountsEveryPackage) {
   PackWithKey(R"X(<InstallerConfig>
       <package ID="P" name="p"><regentry root="HKCU" dest="@K@" key="Shared" value="p" shared="true"/>
@@ -190,6 +220,25 @@ TEST_F(Registry, SharedEntryCountsEveryPackage) {
                                   "root=HKCU dest=~ key=Shared created=true newvalue=true RefCount=2"}));
   EXPECT_EQ(PackageRegistry("Q"), (std::vector<std::string>{"root=HKCU dest=~ key=Shared created=false"}));
   EXPECT_EQ(TextValue(HKEY_CURRENT_USER, key_, "Shared"), "p");
+  EXPECT_TRUE(gMessages.empty());
+}
+
+// Two packages write into a key the first one makes: both hold a record of it and the shared
+// list counts them, so the key outlives the first package's uninstall and goes with the last.
+TEST_F(Registry, KeyOfTwoPackagesIsRecordedForBoth) {
+  ASSERT_TRUE(SetTextValue(HKEY_CURRENT_USER, WideOf(key_), L"Before", L"x"));
+  PackWithKey(R"X(<InstallerConfig>
+      <package ID="P" name="p"><regentry root="HKCU" dest="@K@\Common\Deeper" key="A" value="p"/></package>
+      <package ID="Q" name="q"><regentry root="HKEY_CURRENT_USER" dest="@K@\Common" key="B" value="q"/></package>
+    </InstallerConfig>)X");
+  Install("P");
+  Install("Q");
+  Install("Q");  // a re-install counts no further
+  EXPECT_EQ(PackageKeys("P"), (std::vector<std::string>{"root=HKCU dest=~\\Common\\Deeper",
+                                                         "root=HKCU dest=~\\Common"}));
+  EXPECT_EQ(PackageKeys("Q"), (std::vector<std::string>{"root=HKEY_CURRENT_USER dest=~\\Common"}));
+  EXPECT_EQ(SharedKeys(), (std::vector<std::string>{"root=HKCU dest=~\\Common\\Deeper RefCount=1",
+                                                     "root=HKCU dest=~\\Common RefCount=2"}));
   EXPECT_TRUE(gMessages.empty());
 }
 

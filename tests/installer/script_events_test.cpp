@@ -3,7 +3,11 @@
 // "installprogress" payload.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "installer/method_dispatcher.h"
+#include "installer/progress_filter.h"
 #include "installer/script_events.h"
 #include "support/test_thread.h"
 #include "unit_support.h"
@@ -155,6 +159,71 @@ TEST_F(ScriptEvents, ProgressIsFormattedWithSixDecimals) {
   for (size_t i = 0; i < 4; ++i)
     EXPECT_EQ(runtime_.runs[i].params,
               (std::vector<std::string>{"installprogress=", cases[i].text}));
+}
+
+TEST(ProgressFilter, PassesOverOnlyValuesTooCloseToTheLastShown) {
+  const struct {
+    const char* what;
+    std::vector<double> reported;
+    std::vector<double> shown;
+  } cases[] = {
+      {"the first value, whatever it is", {0.004}, {0.004}},
+      {"a small list loses nothing", {0.0, 1.0 / 3, 2.0 / 3, 1.0}, {0.0, 1.0 / 3, 2.0 / 3, 1.0}},
+      {"close values wait for a full step", {0.001, 0.005, 0.0109, 0.0115, 0.02, 0.0216},
+       {0.001, 0.0115, 0.0216}},
+      {"1.0 always, even twice", {0.995, 1.0, 1.0}, {0.995, 1.0, 1.0}},
+      {"a new list starts below the end of the last", {0.5, 1.0, 0.001, 0.002, 1.0},
+       {0.5, 1.0, 0.001, 1.0}},
+      {"a value below the last shown is a new list", {0.30, 0.305, 0.2999}, {0.30, 0.2999}},
+  };
+  for (const auto& c : cases) {
+    ProgressFilter filter;
+    std::vector<double> shown;
+    for (double value : c.reported)
+      if (ProgressWorthShowing(&filter, value)) shown.push_back(value);
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
+}
+
+// What the window sees of an install: two large lists and a small one, then the end.
+TEST_F(ScriptEvents, ProgressOfLargeListsReachesTheWindowInStepsAndEveryListFinishes) {
+  runtime_.liveContexts = {"install"};
+  Add("installprogress", "install", "bar");
+  Add("installdone", "install", "done");
+  const int lists[] = {2000, 3, 8000};
+  for (int count : lists)
+    for (int i = 0; i < count; ++i) ReportProgress(static_cast<double>(i + 1) / count);
+  Fire("installdone");
+
+  ASSERT_FALSE(runtime_.runs.empty());
+  EXPECT_EQ(runtime_.runs.back().script, "done") << "installdone comes last";
+  std::vector<std::vector<double>> seen(1);
+  for (size_t i = 0; i + 1 < runtime_.runs.size(); ++i) {
+    const RecordedRun& run = runtime_.runs[i];
+    ASSERT_EQ(run.script, "bar");
+    ASSERT_EQ(run.params.size(), 2u);
+    const double value = std::stod(run.params[1]);
+    if (!seen.back().empty() && seen.back().back() == 1.0) seen.emplace_back();
+    if (!seen.back().empty()) EXPECT_GT(value, seen.back().back()) << "within a list values rise";
+    seen.back().push_back(value);
+  }
+  ASSERT_EQ(seen.size(), 3u) << "every list ends with its 1.0";
+  for (size_t list = 0; list < 3; ++list) {
+    EXPECT_EQ(seen[list].back(), 1.0);
+    EXPECT_LE(seen[list].size(), 101u) << "list " << list;
+    EXPECT_GE(seen[list].size(), lists[list] < 100 ? static_cast<size_t>(lists[list]) : 90u)
+        << "list " << list << " still moves in steps of about a percent";
+  }
+}
+
+TEST_F(ScriptEvents, ANewRegistrationSeesTheNextProgressValue) {
+  runtime_.liveContexts = {"install"};
+  Add("installprogress", "install", "first");
+  ReportProgress(0.5);
+  ReportProgress(0.501);
+  Add("installprogress", "install", "second");
+  ReportProgress(0.502);
+  EXPECT_EQ(Scripts(), (std::vector<std::string>{"first", "first", "second"}));
 }
 
 TEST_F(ScriptEvents, ClearingReleasesEveryRegistration) {

@@ -118,7 +118,7 @@ TEST_F(RegisterFileTypeTest, WritesTheTableInOrderWithIconAndDde) {
   EXPECT_EQ(Default(verb + "\\ddeexec\\Application"), "Auralis2");
   EXPECT_EQ(Default(verb + "\\ddeexec\\Topic"), "System");
 
-  EXPECT_EQ(log_.Package(),
+  EXPECT_EQ(WithoutKeyRecords(log_.Package()),
             Record(extension_, nullptr, "true") + Record(t, nullptr, "true") +
                 Record(t, "EditFlags", "false") + Record(t + "\\DefaultIcon", nullptr, "true") +
                 Record(t + "\\shell", nullptr, "true") + Record(verb, nullptr, "true") +
@@ -183,7 +183,7 @@ TEST_F(RegisterFileTypeTest, RegistryFailureLeavesEarlierKeysLoggedAndTheShellUn
   EXPECT_GT(message.size(), expected.size()) << "the system's text follows";
   EXPECT_EQ(g_notifications, 0);
   EXPECT_EQ(Default(extension_), type_);
-  EXPECT_EQ(log_.Package(), Record(extension_, nullptr, "true") + Record(type_, nullptr, "false") +
+  EXPECT_EQ(WithoutKeyRecords(log_.Package()), Record(extension_, nullptr, "true") + Record(type_, nullptr, "false") +
                                 Record(type_, "EditFlags", "false"));
 }
 
@@ -211,7 +211,7 @@ TEST_F(RegisterFileTypeTest, ThreeActionsShareOneBackupAndOneRecordOfTheCommonKe
     const std::string verb = t + "\\shell\\" + action;
     expected += Record(verb, nullptr, "true") + Record(verb + "\\command", nullptr, "true");
   }
-  EXPECT_EQ(log_.Package(), expected);
+  EXPECT_EQ(WithoutKeyRecords(log_.Package()), expected);
 }
 
 TEST_F(RegisterFileTypeTest, RefusesWithoutVersionOrWithoutNames) {
@@ -238,7 +238,7 @@ TEST_F(RegisterFileTypeTest, RefusesWithoutVersionOrWithoutNames) {
 
   EXPECT_TRUE(g_writes.empty());
   EXPECT_EQ(g_notifications, 0);
-  EXPECT_EQ(log_.Package(), "");
+  EXPECT_EQ(WithoutKeyRecords(log_.Package()), "");
 }
 
 TEST(ResetFileTypeRequest, ReleasesTextsAndClearsPointers) {

@@ -80,6 +80,18 @@ std::string LogDocument::Text() const {
   return memory.Content();
 }
 
+std::string WithoutKeyRecords(const std::string& records) {
+  std::string rest;
+  for (size_t at = 0; at < records.size();) {
+    const size_t key = records.find("<regkey ", at);
+    if (key == std::string::npos) return rest + records.substr(at);
+    rest += records.substr(at, key - at);
+    const size_t end = records.find("/>", key);
+    at = end == std::string::npos ? records.size() : end + 2;
+  }
+  return rest;
+}
+
 std::string LogDocument::Package() const {
   return Between("<package>", "</package>", "<package/>");
 }

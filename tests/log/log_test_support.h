@@ -46,6 +46,10 @@ IXmlDocument* LoadDocument(const WideString& path);
 std::string AttributeAt(IXmlElement* root, std::initializer_list<const char*> names,
                         const char* attribute);
 
+// The text of log records without the "regkey" records of the keys the writes made, for the
+// tests that look at the value records alone.
+std::string WithoutKeyRecords(const std::string& records);
+
 // A document holding the two lists of the uninstall log that the writers fill: "package"
 // (a package record) and "files" (the shared list), both children of the root. Made by the
 // services library directly, so no runtime needs to be bound.

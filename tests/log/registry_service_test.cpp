@@ -68,7 +68,7 @@ struct SaveProbe {
 void ProbeSave(void* context) {
   SaveProbe* probe = static_cast<SaveProbe*>(context);
   ++probe->saves;
-  probe->packageAtSave = probe->log->Package();
+  probe->packageAtSave = WithoutKeyRecords(probe->log->Package());
   probe->filesAtSave = probe->log->Files();
   probe->keyAtSave = KeyExists(HKEY_CURRENT_USER, probe->path);
   probe->valueAtSave = GetValue(HKEY_CURRENT_USER, probe->path, probe->name);
@@ -102,7 +102,7 @@ TEST(WriteRegistryValue, ValueInANewKeyIsCreatedAndLoggedWithoutBackup) {
   EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(value.bytes, TextBytes("hello"));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, scratch.Path("New\\" + kBackup)));
-  EXPECT_EQ(log.Package(), Record(scratch.Path("New"), "Name", "true", true));
+  EXPECT_EQ(WithoutKeyRecords(log.Package()), Record(scratch.Path("New"), "Name", "true", true));
 }
 
 TEST(WriteRegistryValue, ReplacedValuesOfOneKeyAreAllBackedUpWithTypeAndBytes) {
@@ -297,7 +297,7 @@ TEST(WriteRegistryValue, RequestWithoutDataCreatesTheKeyAndIsLogged) {
   ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, scratch.Path("KeyOnly")));
   EXPECT_FALSE(GetValue(HKEY_CURRENT_USER, scratch.Path("KeyOnly"), nullptr).present);
-  EXPECT_EQ(log.Package(), Record(scratch.Path("KeyOnly"), nullptr, "true"));
+  EXPECT_EQ(WithoutKeyRecords(log.Package()), Record(scratch.Path("KeyOnly"), nullptr, "true"));
 }
 
 TEST(WriteRegistryValue, RequestWithoutPackageRecordWritesWithoutBackup) {
@@ -362,7 +362,9 @@ TEST(WriteRegistryValue, FailuresNameTheStepAndLogNothing) {
     EXPECT_EQ(Text(write.request.message),
               std::string(c.prefix) + Text(SystemErrorText(static_cast<uint32_t>(code))))
         << c.what;
-    EXPECT_EQ(log.Text(), "<package/><files/>") << c.what;
+    // A level made on the way stays recorded, as the key stays; nothing else does.
+    EXPECT_EQ(WithoutKeyRecords(log.Package()), "") << c.what;
+    EXPECT_EQ(log.Files(), "") << c.what;
     EXPECT_EQ(handle, nullptr) << c.what;
     EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, scratch.Path(c.below)), c.keyAfterwards) << c.what;
   }
@@ -403,7 +405,7 @@ TEST(WriteRegistryValue, FirstWritesAreInTheSavedLogBeforeTheRegistryChanges) {
     EXPECT_NE(probe.filesAtSave, "") << "the shared entry is saved as well";
     EXPECT_EQ(probe.keyAtSave, c.keyBefore);
     EXPECT_EQ(probe.valueAtSave.present, c.valueBefore);
-    EXPECT_EQ(log.Package(), probe.packageAtSave) << "the records match what was done";
+    EXPECT_EQ(WithoutKeyRecords(log.Package()), probe.packageAtSave) << "the records match what was done";
     EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, c.name).bytes, TextBytes("second"));
   }
 }
@@ -447,8 +449,224 @@ TEST(WriteRegistryValue, RecordsFollowWhatTheWriteDidWhenTheKeyChangedMeanwhile)
     if (c.createdAtSave)
       EXPECT_EQ(probed.probe.packageAtSave,
                 Record(probed.path, c.name, c.createdAtSave, c.newValueAtSave));
-    EXPECT_EQ(probed.log.Package(), Record(probed.path, c.name, c.created, c.newValue));
+    EXPECT_EQ(WithoutKeyRecords(probed.log.Package()), Record(probed.path, c.name, c.created, c.newValue));
     EXPECT_EQ(GetValue(HKEY_CURRENT_USER, probed.path, c.name).bytes, TextBytes("new"));
+  }
+}
+
+// A named value's first state is recorded at the package's first write of it, also when that
+// write gives no data (a key-only entry with "key", a value that did not expand): the later
+// write that fills the value in is no first write and records nothing.
+TEST(WriteRegistryValue, FirstStateOfAValueIsRecordedWhenItsFirstWriteHasNoData) {
+  ScratchKey scratch;
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, scratch.Path("Old"), "Had", REG_SZ, TextBytes("x")));
+  struct Case {
+    const char* what;
+    const char* below;
+    const char* name;
+    const char* created;
+    bool newValue;
+    bool backedUp;
+  } cases[] = {
+      {"absent value in an existing key", "Old", "Later", "false", true, false},
+      {"value the key had", "Old", "Had", "false", false, true},
+      {"value in a new key", "New", "Later", "true", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogDocument log;
+    Write first("HKCU", scratch.Narrow(c.below), c.name, nullptr, log.package());
+    ASSERT_EQ(first.Run(), 0) << Text(first.request.message);
+    Write later("HKCU", scratch.Narrow(c.below), c.name, "filled in", log.package());
+    ASSERT_EQ(later.Run(), 0) << Text(later.request.message);
+    const std::string path = scratch.Path(c.below);
+    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, c.name).bytes, TextBytes("filled in"));
+    EXPECT_EQ(WithoutKeyRecords(log.Package()), Record(path, c.name, c.created, c.newValue));
+    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path + "\\" + kBackup, c.name).present, c.backedUp);
+  }
+}
+
+// A write that fails after the backup was made leaves the registry as it found it: the backup
+// value goes, and the backup key too when this write made it.
+TEST(WriteRegistryValue, BackupOfAWriteThatFailsIsTakenBack) {
+  ScratchKey scratch;
+  struct Case {
+    const char* what;
+    const char* below;
+    bool otherBackup;  // the backup key holds the backup of another value already
+    bool failCreate;   // the key cannot be opened for the write (else the value write fails)
+  } cases[] = {
+      {"value write fails", "A", false, false},
+      {"key open fails", "B", false, true},
+      {"value write fails beside another backup", "C", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = scratch.Path(c.below);
+    const std::string backup = path + "\\" + kBackup;
+    ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, path, "V", REG_SZ, TextBytes("old")));
+    if (c.otherBackup) {
+      ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, backup, "W", REG_SZ, TextBytes("kept")));
+    }
+    RegistryCalls calls = SystemRegistryCalls();
+    if (c.failCreate) {
+      // The backup key is made through the same call; only the written key fails.
+      calls.context = const_cast<char*>(kBackup.c_str());
+      calls.createKey = [](void* backupName, RegistryRoot root, const WideString& keyPath,
+                           uint32_t* disposition, void** keyOut) {
+        const std::string text = Text(keyPath);
+        const std::string name = static_cast<const char*>(backupName);
+        if (text.size() < name.size() || text.compare(text.size() - name.size(), name.size(), name))
+          return int32_t{ERROR_ACCESS_DENIED};
+        return SystemRegistryCalls().createKey(nullptr, root, keyPath, disposition, keyOut);
+      };
+    } else {
+      calls.writeText = [](void*, RegistryRoot, const WideString&, const WideString&,
+                           const WideChar*, uint32_t, void**) { return int32_t{ERROR_ACCESS_DENIED}; };
+    }
+    LogDocument log;
+    Write write("HKCU", scratch.Narrow(c.below), "V", "new", log.package());
+    EXPECT_EQ(WriteRegistryValue(&write.request, calls), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, path, "V").bytes, TextBytes("old"));
+    EXPECT_FALSE(GetValue(HKEY_CURRENT_USER, backup, "V").present);
+    EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, backup), c.otherBackup);
+    if (c.otherBackup) {
+      EXPECT_EQ(GetValue(HKEY_CURRENT_USER, backup, "W").bytes, TextBytes("kept"));
+    }
+    EXPECT_EQ(log.Text(), "<package/><files/>");
+  }
+}
+
+// A "regentry" without "dest" writes a value of the root itself: the value it replaces is kept
+// in the backup key directly below the root, and it is recorded as replaced, not as new.
+TEST(WriteRegistryValue, ValueOfTheRootItselfIsBackedUpAndRecordedAsReplaced) {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string("AuralisTest.") + info->name();
+  const std::string backup = kBackup;
+  struct Cleanup {
+    std::string name;
+    ~Cleanup() {
+      HKEY key = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, "OrreryUIPrev", 0, KEY_ALL_ACCESS, &key) == 0) {
+        RegDeleteValueA(key, name.c_str());
+        DWORD values = 1;
+        DWORD subkeys = 1;
+        RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                         nullptr, nullptr, nullptr, nullptr);
+        RegCloseKey(key);
+        if (values == 0 && subkeys == 0) RegDeleteKeyA(HKEY_CURRENT_USER, "OrreryUIPrev");
+      }
+      RegDeleteValueA(HKEY_CURRENT_USER, name.c_str());
+    }
+  } cleanup{name};
+  ASSERT_TRUE(PutValue(HKEY_CURRENT_USER, "", name.c_str(), REG_SZ, TextBytes("before")));
+  LogDocument log;
+  Write write("HKCU", NarrowString(), name.c_str(), "after", log.package());
+  ASSERT_EQ(write.Run(), 0) << Text(write.request.message);
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, "", name.c_str()).bytes, TextBytes("after"));
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, backup, name.c_str()).bytes, TextBytes("before"));
+  EXPECT_EQ(log.Package(),
+            "<WinRegister root=\"HKCU\" key=\"" + name + "\" created=\"false\"/>");
+}
+
+std::string KeyRecord(const std::string& path, const char* count = nullptr) {
+  std::string r = "<regkey root=\"HKCU\" dest=\"" + path + "\"";
+  if (count) r += " RefCount=\"" + std::string(count) + "\"";
+  return r + "/>";
+}
+
+// Every key level a write makes is recorded, deepest first, and the log saved, before the key
+// exists; the shared list counts each level once per package that made or used it, so the key
+// goes with its last user. A key no install made is not recorded.
+TEST(WriteRegistryValue, KeyLevelsAreRecordedBeforeTheyAreMadeAndCountedPerPackage) {
+  ScratchKey scratch;
+  ASSERT_TRUE(scratch.Create());
+  const std::string a = scratch.Path("A");
+  const std::string b = a + "\\B";
+  const std::string c = b + "\\C";
+  LogDocument log;
+  struct Probe {
+    const LogDocument* log;
+    std::string key;
+    int saves = 0;
+    std::string packageAtSave;
+    bool keyAtSave = true;
+  } probe{&log, a};
+  const auto write = [&](const LogDocument& into, const std::string& below, const char* name) {
+    Write w("HKCU", scratch.Narrow(below), name, "v", into.package());
+    w.request.createdKeys = log.files();
+    w.request.saveLog = {[](void* context) {
+                           Probe* p = static_cast<Probe*>(context);
+                           ++p->saves;
+                           p->packageAtSave = p->log->Package();
+                           p->keyAtSave = KeyExists(HKEY_CURRENT_USER, p->key);
+                         },
+                         &probe};
+    EXPECT_EQ(w.Run(), 0) << Text(w.request.message);
+  };
+
+  write(log, "A\\B\\C", "V");
+  const std::string made = Record(c, "V", "true", true) + KeyRecord(c) + KeyRecord(b) + KeyRecord(a);
+  EXPECT_EQ(probe.saves, 1);
+  EXPECT_EQ(probe.packageAtSave, made);
+  EXPECT_FALSE(probe.keyAtSave) << "the log was saved before the key was made";
+  EXPECT_EQ(log.Package(), made);
+  EXPECT_EQ(log.Files(), KeyRecord(c, "1") + KeyRecord(b, "1") + KeyRecord(a, "1"));
+
+  // The same package makes a sibling: only the new level; the levels above are its own already.
+  write(log, "A\\B\\D", "V");
+  EXPECT_EQ(WithoutKeyRecords(log.Package()), Record(c, "V", "true", true) +
+                                                   Record(b + "\\D", "V", "true", true));
+  EXPECT_EQ(log.Files(), KeyRecord(c, "1") + KeyRecord(b, "1") + KeyRecord(a, "1") +
+                             KeyRecord(b + "\\D", "1"));
+
+  // Another package puts a value into B: it uses B and A, not C or D.
+  LogDocument other;
+  write(other, "A\\B", "W");
+  EXPECT_EQ(other.Package(), Record(b, "W", "false", true) + KeyRecord(b) + KeyRecord(a));
+  EXPECT_EQ(log.Files(), KeyRecord(c, "1") + KeyRecord(b, "2") + KeyRecord(a, "2") +
+                             KeyRecord(b + "\\D", "1"));
+
+  // A key that was there before any install is nobody's to remove.
+  LogDocument third;
+  write(third, "", "X");
+  EXPECT_EQ(third.Package(), Record(scratch.Path(), "X", "false", true));
+}
+
+// A key that cannot be made leaves no records of it; a level made on the way to it stays
+// recorded, since it stays.
+TEST(WriteRegistryValue, KeyLevelsOfAKeyThatCouldNotBeMadeAreTakenBack) {
+  ScratchKey scratch;
+  ASSERT_TRUE(scratch.Create());
+  struct Case {
+    const char* what;
+    const char* below;
+    bool makesFirstLevel;
+  } cases[] = {
+      {"nothing made", "None\\Deeper", false},
+      {"first level made", "Some\\Deeper", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegistryCalls calls = SystemRegistryCalls();
+    calls.context = const_cast<Case*>(&c);
+    calls.createKey = [](void* context, RegistryRoot root, const WideString& keyPath,
+                         uint32_t* disposition, void** keyOut) {
+      if (static_cast<const Case*>(context)->makesFirstLevel) {
+        const std::string path = Text(keyPath);
+        SystemRegistryCalls().createKey(nullptr, root, WideString(path.substr(0, path.rfind('\\')).c_str()),
+                                        disposition, keyOut);
+      }
+      return int32_t{ERROR_ACCESS_DENIED};
+    };
+    LogDocument log;
+    Write write("HKCU", scratch.Narrow(c.below), "V", "v", log.package());
+    write.request.createdKeys = log.files();
+    EXPECT_EQ(WriteRegistryValue(&write.request, calls), ERROR_ACCESS_DENIED);
+    const std::string first = Text(scratch.Narrow(c.below));
+    const std::string level = first.substr(0, first.rfind('\\'));
+    EXPECT_EQ(log.Package(), c.makesFirstLevel ? KeyRecord(level) : "");
+    EXPECT_EQ(log.Files(), c.makesFirstLevel ? KeyRecord(level, "1") : "");
   }
 }
 

@@ -30,7 +30,9 @@ void SetRegistered(HKEY root, const char* key, const char* value) {
 
 void RemoveRegistered() {
   RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\IXA");
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Classes\\IXA");
   RegDeleteKeyA(HKEY_CLASSES_ROOT, "IXA");
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Classes\\IXA");
 }
 
 class RuntimeBindingTest : public ::testing::Test {
@@ -44,6 +46,7 @@ class RuntimeBindingTest : public ::testing::Test {
   }
   void TearDown() override {
     UnbindRuntime();
+    SearchUserWritablePlaces(true);
     SetUp();
   }
 
@@ -123,12 +126,26 @@ TEST_F(RuntimeBindingTest, ConfigurationDirectoryReachesTheRuntimeWhenGiven) {
 TEST_F(RuntimeBindingTest, AbsolutePathStaysAsLoadedInTheVariable) {
   const std::string path = FixturePath("fixture_plain");
   ScratchDirectory runtime(L"runtime dir");
-  const std::string copy = Text(runtime.At(L"ixa.dll"));
-  ASSERT_TRUE(CopyFileA(FixturePath("fixture_attach").c_str(), copy.c_str(), FALSE));
   SetVariable("IXA_SHARED_PATH", path.c_str());
   ASSERT_TRUE(BindRuntime(nullptr, Wide(runtime.path()).Data()));
   EXPECT_EQ(SharedPathVariable(), path);
-  EXPECT_EQ(FixtureLog(), "init;released;") << "the runtime directory's library was loaded";
+  EXPECT_EQ(FixtureLog(), "init;released;");
+  ASSERT_TRUE(UnbindRuntime());
+}
+
+// A runtime in the runtime directory is the only one loaded: the variable, the registry and the
+// current directory may name others.
+TEST_F(RuntimeBindingTest, TheRuntimeDirectoryWinsOverEveryOtherPlace) {
+  ScratchDirectory runtime(L"runtime dir");
+  const std::string copy = Text(runtime.At(L"ixa.dll"));
+  ASSERT_TRUE(CopyFileA(FixturePath("fixture_attach").c_str(), copy.c_str(), FALSE));
+  const std::string planted = FixturePath("fixture_plain");
+  SetVariable("IXA_SHARED_PATH", planted.c_str());
+  SetRegistered(HKEY_CURRENT_USER, "Software\\IXA", planted.c_str());
+  ASSERT_TRUE(BindRuntime(nullptr, Wide(runtime.path()).Data()));
+  EXPECT_TRUE(ModuleLoaded(copy));
+  EXPECT_FALSE(ModuleLoaded(planted));
+  EXPECT_EQ(SharedPathVariable(), copy);
   ASSERT_TRUE(UnbindRuntime());
 }
 
@@ -165,9 +182,12 @@ TEST_F(RuntimeBindingTest, SearchTakesTheFirstPlaceThatYieldsAPath) {
   const std::string inDirectory = Text(runtime.At(L"ixa.dll"));
   ASSERT_TRUE(CopyFileA(FixturePath("fixture_plain").c_str(), inDirectory.c_str(), FALSE));
   const SearchCase cases[] = {
-      {"variable wins", "C:\\env\\ixa.dll", true, "C:\\hkcu\\ixa.dll", "C:\\hkcr\\ixa.dll",
-       "C:\\env\\ixa.dll"},
-      {"empty variable falls through", "", true, "C:\\hkcu\\ixa.dll", nullptr, "DIR"},
+      {"directory wins", "C:\\env\\ixa.dll", true, "C:\\hkcu\\ixa.dll", "C:\\hkcr\\ixa.dll",
+       "DIR"},
+      {"variable before the registry", "C:\\env\\ixa.dll", false, "C:\\hkcu\\ixa.dll",
+       "C:\\hkcr\\ixa.dll", "C:\\env\\ixa.dll"},
+      {"empty variable falls through", "", false, "C:\\hkcu\\ixa.dll", nullptr,
+       "C:\\hkcu\\ixa.dll"},
       {"directory without ixa.dll", nullptr, false, "C:\\hkcu\\ixa.dll", "C:\\hkcr\\ixa.dll",
        "C:\\hkcu\\ixa.dll"},
       {"classes root without user key", nullptr, false, nullptr, "C:\\hkcr\\ixa.dll",
@@ -194,6 +214,56 @@ TEST_F(RuntimeBindingTest, SearchTakesTheFirstPlaceThatYieldsAPath) {
   SetVariable("IXA_SHARED_PATH", nullptr);
   EXPECT_EQ(Narrow(FindRuntimeLibrary(nullptr)), "");
   EXPECT_EQ(Narrow(FindRuntimeLibrary(u"")), "");
+}
+
+// With the places an ordinary user can write turned off (a run with administrator rights),
+// only the runtime directory and the machine's classes are searched: the variable, the user's
+// key, the user's own classes (which HKEY_CLASSES_ROOT shows over the machine's) and a bare
+// "ixa" in the current directory are never loaded.
+TEST_F(RuntimeBindingTest, WithoutUserWritablePlacesOnlyTheDirectoryAndTheMachineCount) {
+  ScratchDirectory runtime(L"restricted search");
+  const std::string inDirectory = Text(runtime.At(L"ixa.dll"));
+  ASSERT_TRUE(CopyFileA(FixturePath("fixture_plain").c_str(), inDirectory.c_str(), FALSE));
+  struct Case {
+    const char* label;
+    bool runtimeDirectoryHasIxa;
+    const char* machine;   // "sharedpath" under HKLM\Software\Classes\IXA; null: no key
+    const char* expected;  // "DIR": the runtime directory's ixa.dll
+  } cases[] = {
+      {"user places only", false, nullptr, ""},
+      {"the machine's classes", false, "C:\\hklm\\ixa.dll", "C:\\hklm\\ixa.dll"},
+      {"the directory first", true, "C:\\hklm\\ixa.dll", "DIR"},
+  };
+  SearchUserWritablePlaces(false);
+  EXPECT_FALSE(UserWritablePlacesSearched());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RemoveRegistered();
+    SetVariable("IXA_SHARED_PATH", "C:\\env\\ixa.dll");
+    SetRegistered(HKEY_CURRENT_USER, "Software\\IXA", "C:\\hkcu\\ixa.dll");
+    SetRegistered(HKEY_CURRENT_USER, "Software\\Classes\\IXA", "C:\\user classes\\ixa.dll");
+    if (c.machine) SetRegistered(HKEY_LOCAL_MACHINE, "Software\\Classes\\IXA", c.machine);
+    const std::string directory =
+        Text(c.runtimeDirectoryHasIxa ? runtime.path() : runtime.At(L"none"));
+    const std::string expected = std::string(c.expected) == "DIR" ? inDirectory : c.expected;
+    EXPECT_EQ(Narrow(FindRuntimeLibrary(Wide(directory).Data())), expected);
+  }
+  RemoveRegistered();
+
+  // Nothing found: the bare name is not handed to the system's search.
+  ScratchDirectory current(L"restricted current");
+  const std::string planted = Text(current.At(L"ixa.dll"));
+  ASSERT_TRUE(CopyFileA(FixturePath("fixture_attach").c_str(), planted.c_str(), FALSE));
+  char previous[MAX_PATH + 1] = {0};
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(current.path().c_str()));
+  SetVariable("IXA_SHARED_PATH", planted.c_str());
+  const bool bound = BindRuntime(nullptr, nullptr);
+  const bool loaded = ModuleLoaded(planted);
+  SetCurrentDirectoryA(previous);
+  EXPECT_FALSE(bound);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(FixtureLog(), "");
 }
 
 TEST_F(RuntimeBindingTest, RegisteredPathIsReadSafely) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/family.h"
 #include "support/scratch_directory.h"
 
 std::vector<std::wstring> InternationalFolderNames() {
@@ -22,6 +23,11 @@ bool FamilyCanName(const std::wstring& path) {
   std::wstring back(static_cast<size_t>(bytes), L'\0');
   const int chars = MultiByteToWideChar(CP_ACP, 0, narrow.data(), bytes, &back[0], bytes);
   return chars == length && back.compare(0, static_cast<size_t>(chars), path) == 0;
+}
+
+std::wstring UnmakeableFolderName(const std::wstring& parent) {
+  if (NtFamily()) return L"ba*d";
+  return std::wstring(parent.size() < MAX_PATH ? MAX_PATH - parent.size() + 4 : 4, L'x');
 }
 
 NamedTestFolder::NamedTestFolder(const std::wstring& tag, const std::wstring& name) {

@@ -14,6 +14,10 @@ std::vector<std::wstring> InternationalFolderNames();
 // unchanged from it.
 bool FamilyCanName(const std::wstring& path);
 
+// A last folder level that the family under test cannot make below parent: a name with "*" on
+// the NT family, one that takes the path past the narrow calls' length limit on the 9x family.
+std::wstring UnmakeableFolderName(const std::wstring& parent);
+
 // A fresh folder "<temp>\auralis_<tag>_<process id>\<name>" (every level made with the wide
 // calls), removed with everything in it, from the top level down, when destroyed.
 class NamedTestFolder {

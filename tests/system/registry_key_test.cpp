@@ -203,6 +203,11 @@ TEST(RegistryKey, ListsCountsAndDeletesBelowARootOrAKey) {
   uint32_t count = 0;
   ASSERT_EQ(key.CountValues(&count), 0);
   EXPECT_EQ(count, 2u);
+  uint32_t subkeys = 0;
+  uint32_t values = 0;
+  ASSERT_EQ(key.CountContents(&subkeys, &values), 0);
+  EXPECT_EQ(subkeys, 3u);
+  EXPECT_EQ(values, 2u);
 
   EXPECT_EQ(key.DeleteValue(WideString(u"one")), 0);
   EXPECT_EQ(key.DeleteValue(WideString(u"one")), kRegistryNotFound);
@@ -220,6 +225,10 @@ TEST(RegistryKey, ListsCountsAndDeletesBelowARootOrAKey) {
   EXPECT_EQ(below.OpenBelow(below, WideString(u"deep")), ERROR_INVALID_HANDLE);
   uint32_t untouched = 7;
   EXPECT_EQ(below.CountValues(&untouched), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(untouched, 7u);
+  uint32_t untouchedKeys = 7;
+  EXPECT_EQ(below.CountContents(&untouchedKeys, &untouched), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(untouchedKeys, 7u);
   EXPECT_EQ(untouched, 7u);
   EXPECT_EQ(root.DeleteSubkey(Wide(scratch.Path("a"))), 0);
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, scratch.Path("a")));

@@ -1,10 +1,13 @@
-// The wininit.ini edit that schedules a file deletion on the 9x family: other entries and
-// sections must survive it byte for byte.
+// The texts that schedule work for the next start of a 9x system: the wininit.ini edit that
+// deletes a file (other entries and sections must survive it byte for byte), and the RunOnce
+// command that then removes its folder.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "system/restart_folder_removal.h"
 #include "system/wininit_removal.h"
+#include "support/text.h"
 
 namespace {
 
@@ -27,6 +30,25 @@ TEST(WininitWithRemoval, AddsTheEntryToTheRenameSectionAndKeepsTheRest) {
                                                   NarrowString("C:\\A\\U.EXE"));
     EXPECT_EQ(std::string(after.Data(), after.Length()), c.after) << "before: " << c.before;
   }
+}
+
+TEST(FolderRemovalCommand, QuotesOnlyWhatHoldsABlank) {
+  struct Case {
+    const char16_t* interpreter;
+    const char16_t* directory;
+    const char* command;
+  } cases[] = {
+      {u"C:\\WINDOWS\\COMMAND.COM", u"C:\\PROGRA~1\\AURALIS2",
+       "C:\\WINDOWS\\COMMAND.COM /c rd C:\\PROGRA~1\\AURALIS2"},
+      // A volume without short names leaves the long path, which the interpreter needs quoted.
+      {u"C:\\WINDOWS\\COMMAND.COM", u"D:\\Program Files\\Auralis2",
+       "C:\\WINDOWS\\COMMAND.COM /c rd \"D:\\Program Files\\Auralis2\""},
+      {u"C:\\My Tools\\COMMAND.COM", u"C:\\A", "\"C:\\My Tools\\COMMAND.COM\" /c rd C:\\A"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Text(FolderRemovalCommand(WideString(c.interpreter), WideString(c.directory))), c.command);
+  EXPECT_EQ(Text(FolderRemovalEntryName(WideString(u"C:\\PROGRA~1\\AURALIS2"))),
+            "Auralis2 Uninstall: remove C:\\PROGRA~1\\AURALIS2");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The plan's text, tokens and command walk, with recording stand-ins for the effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "uninstall/plan_commands.h"
+#include "uninstall/plan_fields.h"
 #include "uninstall/plan_report.h"
 #include "uninstall/plan_text.h"
 #include "uninstall/tokenize.h"
@@ -120,8 +122,14 @@ struct Recorder {
   std::vector<std::string> failing;  // first operands whose effect fails
   std::vector<std::string> absent;   // first operands that are already gone
   std::vector<std::string> later;    // first operands scheduled for the restart
+  std::vector<std::string> full;     // directories that hold something until the trees are gone
+  bool treesGone = false;
+
+  std::vector<std::string> refused;  // first operands the effects refuse to touch
 
   ItemResult Answer(const std::string& operand) const {
+    for (const std::string& r : refused)
+      if (r == operand) return kItemRefused;
     for (const std::string& f : failing)
       if (f == operand) return kItemFailed;
     for (const std::string& a : absent)
@@ -135,7 +143,7 @@ struct Recorder {
 Recorder* Of(void* context) { return static_cast<Recorder*>(context); }
 
 PlanEffects RecordingEffects(Recorder* recorder) {
-  PlanEffects effects;
+  PlanEffects effects{};
   effects.context = recorder;
   effects.deleteFile = [](void* c, const WideString& path) {
     Of(c)->calls.push_back("del " + Text(path));
@@ -153,18 +161,25 @@ PlanEffects RecordingEffects(Recorder* recorder) {
   };
   effects.removeEmptyDirectory = [](void* c, const WideString& path) {
     Of(c)->calls.push_back("rd " + Text(path));
+    if (!Of(c)->treesGone)
+      for (const std::string& f : Of(c)->full)
+        if (f == Text(path)) return kItemFailed;
+    return Of(c)->Answer(Text(path));
   };
   effects.removeTree = [](void* c, const WideString& path) {
     Of(c)->calls.push_back("rmtree " + Text(path));
+    Of(c)->treesGone = true;
     return Of(c)->Answer(Text(path));
+  };
+  effects.removeEmptyKey = [](void* c, const WideString& root, const WideString& key) {
+    Of(c)->calls.push_back("regrd " + Text(root) + "|" + Text(key));
+    return Of(c)->Answer(Text(key));
   };
   return effects;
 }
 
 std::string RunPlan(const WideChar* plan, Recorder* recorder, PlanOutcome* outcome) {
-  StringList tokens;
-  TokenizeText(plan, kPlanSeparators, u"\"", &tokens);
-  RunPlanCommands(tokens, RecordingEffects(recorder), outcome);
+  RunPlanCommands(WideString(plan), RecordingEffects(recorder), outcome);
   std::string out;
   for (const std::string& call : recorder->calls) out += call + ";";
   return out;
@@ -177,7 +192,7 @@ TEST(RunPlanCommands, ImmediateCommandsInPlanOrderThenDirectoriesThenTrees) {
       u"rmtree \"C:\\T\"\n"
       u"rd \"C:\\P\"\n"
       u"DEL \"C:\\P\\a b.txt\"\n"
-      u"bogus del \"C:\\P\\c.txt\"\n"
+      u"\"del\" C:\\P\\c.txt\r\n"
       u"rd \"C:\\P\\Sub\"\n"
       u"RegDelete HKCU \"Software\\A B\" \"\"\n"
       u"regrevert HKLM Software\\C \"Name\"\n"
@@ -209,25 +224,89 @@ TEST(RunPlanCommands, EmptyDirectoriesGoDeepestFirstWithPlanOrderAmongEquals) {
   EXPECT_EQ(PathDepth(WideString()), 0);
 }
 
-TEST(RunPlanCommands, MissingOperandsEndTheWalk) {
+// A line that cannot be read is reported and skipped alone: the lines after it still run.
+TEST(RunPlanCommands, AnUnreadableLineIsReportedAndTheWalkGoesOn) {
   struct Case {
     const WideChar* plan;
-    const char* expected;
+    const char* calls;
+    const char* unreadable;
   } cases[] = {
-      {u"del", ""},
-      {u"del a\nrd", "del a;"},
-      {u"rmtree", ""},
-      {u"regdelete HKCU key", ""},
-      {u"del a\nregrevert HKCU key\ndel b", "del a;regrevert HKCU|key|del;"},
-      {u"regrevert HKCU k \"\" del x", "regrevert HKCU|k|;del x;"},
-      {u"\"del\" \"a\"", "del a;"},
-      {u"d el x", ""},
+      {u"del", "", "[line 1: del]"},
+      {u"del a\nrd", "del a;", "[line 2: rd]"},
+      {u"regdelete HKCU key\ndel b\n", "del b;", "[line 1: regdelete HKCU key]"},
+      {u"regrevert HKCU k \"\" del x\ndel y", "del y;", "[line 1: regrevert HKCU k \"\" del x]"},
+      {u"bogus del \"C:\\c.txt\"\ndel z", "del z;", "[line 1: bogus del \"C:\\c.txt\"]"},
+      // The writer's old fault: a name holding a quote, written unescaped.
+      {u"regdelete HKCU \"Software\\K\" \"a\" b\"\ndel c\n", "del c;",
+       "[line 1: regdelete HKCU \"Software\\K\" \"a\" b\"]"},
+      {u"del \"C:\\open\nrmtree \"C:\\t\"", "rmtree C:\\t;", "[line 1: del \"C:\\open]"},
+      {u"del C:\\a\"b\ndel \"C:\\x\"y\n", "", "[line 1: del C:\\a\"b][line 2: del \"C:\\x\"y]"},
+      {u"\n\r\n   \ndel a\n\n", "del a;", ""},
+      {u"d el x", "", "[line 1: d el x]"},
+      {u"del a\nunregfailed", "del a;", "[line 2: unregfailed]"},
+      {u"del a\nregrd HKCU", "del a;", "[line 2: regrd HKCU]"},
+      {u"regrd HKCU k\ndel b", "regrd HKCU|k;del b;", ""},
   };
   for (const Case& c : cases) {
     Recorder recorder;
     PlanOutcome outcome;
-    EXPECT_EQ(RunPlan(c.plan, &recorder, &outcome), c.expected) << Text(WideString(c.plan));
+    EXPECT_EQ(RunPlan(c.plan, &recorder, &outcome), c.calls) << Text(WideString(c.plan));
+    std::vector<std::string> unreadable;
+    for (const WideString& line : outcome.unreadable) unreadable.push_back(Text(line));
+    EXPECT_EQ(Joined(unreadable), c.unreadable) << Text(WideString(c.plan));
+    EXPECT_EQ(outcome.failed.Count(), outcome.unreadable.Count()) << "each counts as not removed";
   }
+  // A zero character makes its line unreadable; the text does not end there.
+  Recorder recorder;
+  PlanOutcome outcome;
+  const std::u16string text(u"del a\0b\ndel c\n", 14);
+  WideString plan;
+  std::copy(text.begin(), text.end(), plan.PrepareBuffer(static_cast<uint32_t>(text.size())));
+  RunPlanCommands(plan, RecordingEffects(&recorder), &outcome);
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"del c"});
+  EXPECT_EQ(outcome.unreadable.Count(), 1);
+}
+
+// Every name the log may hold reads back exactly as the writer spelled it.
+TEST(PlanFields, WhatIsWrittenReadsBackExactly) {
+  const char16_t* values[] = {
+      u"", u"plain", u"a b", u"a\" b", u"\"", u"\"\"", u"ends\"", u"\"starts", u"x\"n",
+      u"two\nlines", u"\n", u"tab\tand\rreturn", u"C:\\Program Files\\Auralis2\\", u"\u041F\U0001F3B5",
+  };
+  for (const char16_t* value : values) {
+    WideString line(u"regdelete ");
+    AppendWordField(&line, WideString(value));
+    line.Append(u" ");
+    AppendQuotedField(&line, WideString(value));
+    StringList fields;
+    ASSERT_TRUE(SplitPlanLine(line.Data(), line.Length(), &fields)) << Text(line);
+    ASSERT_EQ(fields.Count(), 3) << Text(line);
+    EXPECT_EQ(std::u16string(fields[1].Data(), fields[1].Length()), value) << Text(line);
+    EXPECT_EQ(std::u16string(fields[2].Data(), fields[2].Length()), value) << Text(line);
+    for (uint32_t i = 0; i < line.Length(); ++i) EXPECT_NE(line.Data()[i], u'\n') << Text(line);
+  }
+  // Plain names are written as before: bare roots, paths in quotes.
+  WideString line;
+  line.Assign(u"");
+  AppendWordField(&line, WideString(u"HKCU"));
+  line.Append(u" ");
+  AppendQuotedField(&line, WideString(u"Software\\A B"));
+  EXPECT_EQ(Text(line), "HKCU \"Software\\A B\"");
+}
+
+TEST(RunPlanCommands, RdThatFailedIsTriedAgainOnceTheTreesAreGone) {
+  Recorder recorder;
+  recorder.full = {"C:\\P", "C:\\Q"};
+  PlanOutcome outcome;
+  const std::string calls = RunPlan(u"rd \"C:\\P\"\nrd \"C:\\P\\S\"\nrd \"C:\\Q\"\n"
+                                    u"rmtree \"C:\\P\\Tree\"\n",
+                                    &recorder, &outcome);
+  EXPECT_EQ(calls, "rd C:\\P\\S;rd C:\\P;rd C:\\Q;rmtree C:\\P\\Tree;rd C:\\P;rd C:\\Q;");
+  EXPECT_EQ(outcome.failed.Count(), 0) << "a directory that is not empty is no failure";
+  // Without trees nothing can have emptied them.
+  Recorder noTrees;
+  noTrees.full = {"C:\\P"};
+  EXPECT_EQ(RunPlan(u"rd C:\\P\n", &noTrees, &outcome), "rd C:\\P;");
 }
 
 TEST(RunPlanCommands, FailedItemsAreCollectedInOrder) {
@@ -235,14 +314,22 @@ TEST(RunPlanCommands, FailedItemsAreCollectedInOrder) {
   recorder.failing = {"C:\\f1", "Software\\K", "C:\\tree", "Software\\V"};
   recorder.absent = {"C:\\gone", "Software\\NoBackup"};
   recorder.later = {"C:\\running.exe"};
+  recorder.refused = {"D:\\", "Software"};
   PlanOutcome outcome;
-  RunPlan(u"del C:\\f1\ndel C:\\gone\ndel C:\\running.exe\nrd C:\\f1\n"
+  const std::string calls = RunPlan(
+      u"del C:\\f1\nUnregFailed \"C:\\P\\a b.dll\"\ndel C:\\gone\ndel C:\\running.exe\nrd C:\\f1\n"
+      u"rd D:\\\nregdelete HKCU Software \"\"\n"
       u"regdelete HKCU Software\\K \"\"\nregrevert HKCU Software\\NoBackup v\n"
-      u"regdelete HKCU Software\\V \"Name\"\nrmtree C:\\tree\n",
+      u"regdelete HKCU Software\\V \"Name\"\nregrd HKCU Software\\K\nregrd HKCU Software\\NoBackup\n"
+      u"rmtree C:\\tree\n",
       &recorder, &outcome);
   std::vector<std::string> failed;
   for (const WideString& f : outcome.failed) failed.push_back(Text(f));
-  EXPECT_EQ(Joined(failed), "[C:\\f1][HKCU\\Software\\K][HKCU\\Software\\V, value \"Name\"][C:\\tree]");
+  EXPECT_EQ(Joined(failed),
+            "[C:\\f1][C:\\P\\a b.dll (still registered as a component)][HKCU\\Software]"
+            "[HKCU\\Software\\K][HKCU\\Software\\V, value \"Name\"][HKCU\\Software\\K][D:\\][C:\\tree]")
+      << "a refused directory counts, one that is only not empty does not";
+  EXPECT_EQ(calls.find("a b.dll"), std::string::npos) << "a note changes nothing: " << calls;
 }
 
 TEST(RunPlanCommands, HugeTokensAndPlansAreCarriedThrough) {
@@ -253,9 +340,8 @@ TEST(RunPlanCommands, HugeTokensAndPlansAreCarriedThrough) {
   plan += many;
   Recorder recorder;
   PlanOutcome outcome;
-  StringList tokens;
-  TokenizeText(plan.c_str(), kPlanSeparators, u"\"", &tokens);
-  RunPlanCommands(tokens, RecordingEffects(&recorder), &outcome);
+  RunPlanCommands(WideString(plan.c_str(), static_cast<int>(plan.size())), RecordingEffects(&recorder),
+                  &outcome);
   ASSERT_EQ(recorder.calls.size(), 20001u);
   EXPECT_EQ(recorder.calls[0].size(), 4u + path.size());
 }

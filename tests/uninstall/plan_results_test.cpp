@@ -11,6 +11,7 @@
 #include "support/scratch_directory.h"
 #include "system/message_box.h"
 #include "system/support_log.h"
+#include "uninstall/guarded_plan_effects.h"
 #include "uninstall/logged_plan_effects.h"
 #include "uninstall/plan_runner.h"
 
@@ -41,11 +42,15 @@ ItemResult PresetRegistry(void* context, const WideString& root, const WideStrin
   return Answer(static_cast<Preset*>(context), "reg " + Printable(root) + "\\" + Printable(key) +
                                                    "|" + Printable(value));
 }
-void PresetEmptyDirectory(void* context, const WideString& path) {
+ItemResult PresetEmptyDirectory(void* context, const WideString& path) {
   static_cast<Preset*>(context)->calls.push_back("rd " + Printable(path));
+  return kItemFailed;
 }
 ItemResult PresetTree(void* context, const WideString& path) {
   return Answer(static_cast<Preset*>(context), "rmtree " + Printable(path));
+}
+ItemResult PresetKey(void* context, const WideString& root, const WideString& key) {
+  return Answer(static_cast<Preset*>(context), "regrd " + Printable(root) + "\\" + Printable(key));
 }
 
 std::vector<std::string> Bodies(const std::wstring& path) {
@@ -76,16 +81,15 @@ TEST_F(PlanResults, EveryItemIsARecordThatSaysWhatBecameOfIt) {
   Preset preset;
   preset.results = {kItemRemoved, kItemAbsent, kItemScheduled, kItemFailed, kItemRemoved, kItemFailed};
   LoggedEffectsState state;
-  state.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory, PresetTree};
+  state.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory,
+                 PresetTree, PresetKey};
   const PlanEffects effects = LoggedPlanEffects(&state);
-  StringList tokens;
-  for (const char16_t* token :
-       {u"del", u"C:\\P\\a.txt", u"del", u"C:\\P\\gone.txt", u"del", u"C:\\P\\uninstall.exe",
-        u"del", u"C:\\P\\held.dll", u"regdelete", u"HKCU", u"Software\\P", u"", u"regrevert",
-        u"HKLM", u"Software\\Q", u"V", u"rd", u"C:\\P"})
-    tokens.Add(WideString(token));
   PlanOutcome outcome;
-  RunPlanCommands(tokens, effects, &outcome);
+  RunPlanCommands(WideString(u"del \"C:\\P\\a.txt\"\ndel \"C:\\P\\gone.txt\"\n"
+                             u"del \"C:\\P\\uninstall.exe\"\ndel \"C:\\P\\held.dll\"\n"
+                             u"regdelete HKCU \"Software\\P\" \"\"\nregrevert HKLM \"Software\\Q\" \"V\"\n"
+                             u"rd \"C:\\P\"\n"),
+                  effects, &outcome);
 
   EXPECT_EQ(state.scheduled, 1);
   EXPECT_EQ(outcome.failed.Count(), 2);
@@ -99,7 +103,57 @@ TEST_F(PlanResults, EveryItemIsARecordThatSaysWhatBecameOfIt) {
   EXPECT_NE(bodies[3].find("error 32"), std::string::npos) << bodies[3];
   EXPECT_EQ(bodies[4], "regdelete HKCU\\Software\\P (the key with its subkeys): done");
   EXPECT_EQ(bodies[5].substr(0, 46), "regrevert HKLM\\Software\\Q, value \"V\": FAILED (") << bodies[5];
-  EXPECT_EQ(bodies[6].substr(0, 9), "rd \"C:\\P\"") << bodies[6];
+  EXPECT_EQ(bodies[6], "rd \"C:\\P\": kept, it is not empty");
+}
+
+// A refused item never reaches the effects behind the check; its record says why.
+TEST_F(PlanResults, ARefusedItemIsARecordWithItsReasonAndTouchesNothing) {
+  Preset preset;
+  preset.results = {kItemRemoved};
+  LoggedEffectsState logged;
+  logged.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory,
+                  PresetTree, PresetKey};
+  GuardedEffectsState guarded;
+  guarded.inner = LoggedPlanEffects(&logged);
+  AddProtectedFolder(WideString(u"C:\\Program Files"), "the program files folder", &guarded.folders);
+  PlanOutcome outcome;
+  RunPlanCommands(WideString(u"rmtree \"T:\\\"\nrmtree \"C:\\Program Files\\Auralis2\\..\"\n"
+                             u"regdelete HKCU \"Software\" \"\"\nregdelete HKCU \"Software\" \"V\"\n"
+                             u"del \"C:\\Program Files\\Auralis2\\a.txt\"\n"),
+                  GuardedPlanEffects(&guarded), &outcome);
+  EXPECT_EQ(preset.calls, (std::vector<std::string>{"reg HKCU\\Software|V",
+                                                     "del C:\\Program Files\\Auralis2\\a.txt"}));
+  EXPECT_EQ(outcome.failed.Count(), 3);
+  const std::vector<std::string> bodies = Bodies(logPath_);
+  ASSERT_EQ(bodies.size(), 5u);
+  EXPECT_EQ(bodies[0], "regdelete HKCU\\Software, value \"\": REFUSED - a key that holds the settings "
+                       "of the system or of every program is never removed");
+  EXPECT_EQ(bodies[3], "rmtree \"T:\\\": REFUSED - the root of a drive is never removed");
+  EXPECT_EQ(bodies[4], "rmtree \"C:\\Program Files\\Auralis2\\..\": REFUSED - the program files "
+                       "folder is never removed");
+}
+
+// A key the install made that still holds something stays by design and is no failure; one
+// that was empty and could not be deleted is.
+TEST_F(PlanResults, AKeyKeptForWhatItHoldsIsNoFailure) {
+  Preset preset;
+  preset.results = {kItemKept, kItemFailed, kItemRemoved, kItemAbsent};
+  LoggedEffectsState state;
+  state.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory,
+                 PresetTree, PresetKey};
+  PlanOutcome outcome;
+  RunPlanCommands(WideString(u"regrd HKCU \"Software\\P\\Kept\"\nregrd HKCU \"Software\\P\\Held\"\n"
+                             u"REGRD HKLM \"Software\\P\"\nregrd HKCU \"Software\\Gone\"\n"),
+                  LoggedPlanEffects(&state), &outcome);
+  ASSERT_EQ(outcome.failed.Count(), 1);
+  EXPECT_EQ(Printable(outcome.failed[0]), "HKCU\\Software\\P\\Held");
+  const std::vector<std::string> bodies = Bodies(logPath_);
+  ASSERT_EQ(bodies.size(), 4u);
+  EXPECT_EQ(bodies[0], "regrd HKCU\\Software\\P\\Kept (the key, when empty): kept, it is not empty");
+  EXPECT_EQ(bodies[1], "regrd HKCU\\Software\\P\\Held (the key, when empty): FAILED (error 32: "
+                      "Sharing violation.)");
+  EXPECT_EQ(bodies[2], "regrd HKLM\\Software\\P (the key, when empty): done");
+  EXPECT_EQ(bodies[3], "regrd HKCU\\Software\\Gone (the key, when empty): already gone, nothing to do");
 }
 
 int Ok(const WideString&, const WideString&, uint32_t) { return kAnswerOk; }
@@ -116,11 +170,13 @@ TEST_F(PlanResults, TheItemsDecideTheExitCodeOfTheExecutingRun) {
     bool holdFile;
     bool working;
     int code;
+    const wchar_t* extraLine;
   } cases[] = {
-      {"everything removed", true, false, true, kExitSuccess},
-      {"a file held open", true, true, true, kExitFatal},
-      {"the log not replaced", true, false, false, kExitFatal},
-      {"no plan", false, false, true, kExitFatal},
+      {"everything removed", true, false, true, kExitSuccess, L""},
+      {"a file held open", true, true, true, kExitFatal, L""},
+      {"the log not replaced", true, false, false, kExitFatal, L""},
+      {"no plan", false, false, true, kExitFatal, L""},
+      {"a line that cannot be read", true, false, true, kExitFatal, L"del \"unterminated\n"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteWholeFile(logFile, "old"));
@@ -131,7 +187,7 @@ TEST_F(PlanResults, TheItemsDecideTheExitCodeOfTheExecutingRun) {
     ASSERT_TRUE(WriteWholeFile(file, "x"));
     DeleteFileW(plan.c_str());
     if (c.plan) {
-      const std::wstring line = L"del \"" + file + L"\"\n";
+      const std::wstring line = c.extraLine + (L"del \"" + file + L"\"\n");
       std::string bytes = "\xFF\xFE";
       for (wchar_t ch : line) bytes.append(reinterpret_cast<const char*>(&ch), 2);
       ASSERT_TRUE(WriteWholeFile(plan, bytes));
@@ -141,13 +197,17 @@ TEST_F(PlanResults, TheItemsDecideTheExitCodeOfTheExecutingRun) {
     StringList tokens;
     tokens.Add(WideString(u"uninstall.exe"));
     tokens.Add(Wide(plan));
-    EXPECT_EQ(ExecutePlan(tokens, Wide(logFile), Wide(working)), c.code) << c.name;
+    EXPECT_EQ(ExecutePlan(tokens, Wide(logFile), Wide(working), Wide(plan)), c.code) << c.name;
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   }
   const std::string log = ReadWholeFile(logPath_);
   EXPECT_NE(log.find("FAILED (error 32"), std::string::npos) << log;
   EXPECT_NE(log.find("FAILED - it could not be replaced by its edited copy"), std::string::npos) << log;
   EXPECT_NE(log.find("FAILED: the removal plan"), std::string::npos) << log;
+  EXPECT_NE(log.find("removal plan line 1: del \"unterminated: FAILED - it could not be read and was "
+                     "skipped"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -99,8 +99,10 @@ class PlanWriter : public ::testing::Test {
   }
 
   // Nothing of a refused call is left: no plan, no relaunch, the window open, nothing asked.
+  // A failed call leaves neither a plan nor a working copy that a later run could act on.
   void ExpectNothingPlanned() {
     EXPECT_FALSE(Exists(plan_));
+    EXPECT_FALSE(Exists(working_));
     EXPECT_EQ(Text(relaunch_), kUntouched);
     EXPECT_TRUE(window_.requests.empty());
     EXPECT_TRUE(g_boxes.empty());
@@ -136,7 +138,9 @@ TEST_F(PlanWriter, PlansEditsTheCopyAndRelaunches) {
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(bytes.size() % 2, 0u) << "no terminating byte";
-    std::string expected = Replaced(kPlayerPlan, "C:\\Auralis\\visual.dll", Text(Wide(component_)));
+    // The packages come first, so that the executing run can apply their removal to the log.
+    std::string expected = "package \"player\"\n" +
+                           Replaced(kPlayerPlan, "C:\\Auralis\\visual.dll", Text(Wide(component_)));
     if (answer != kAnswerYes) expected = Replaced(expected, "rmtree \"C:\\Auralis\\library\"\n", "");
     EXPECT_EQ(PlanText(bytes), expected);
     EXPECT_EQ(bytes.find('\r'), std::string::npos) << "line feeds only";
@@ -158,8 +162,50 @@ TEST_F(PlanWriter, PlansEditsTheCopyAndRelaunches) {
   }
 }
 
+// A component registered into a directory that is neither its own folder nor the uninstaller's
+// configuration is unregistered there when the log says so; a registration the runtime cannot
+// find is not passed over in silence, but left in the plan for the closing report.
+TEST_F(PlanWriter, ComponentsAreUnregisteredWhereTheInstallRegisteredThem) {
+  const std::wstring elsewhere = scratch_.At(L"component configuration");
+  ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
+  const std::wstring conf = elsewhere + L"\\ixalib.conf";
+  const std::string player =
+      "package \"player\"\n" + Replaced(kPlayerPlan, "C:\\Auralis\\visual.dll", Text(Wide(component_)));
+  const std::string failedLine = "unregfailed \"" + Text(Wide(component_)) + "\"\n";
+  struct Case {
+    const char* what;
+    const char* recorded;  // the record's ixa_dir: "*" the directory, "" none
+    bool unregistered;
+  } cases[] = {
+      {"the log names the directory", "*", true},
+      {"a log of an earlier installer", "", false},
+      {"the log names another directory", "C:\\nowhere", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    void* object = nullptr;
+    ASSERT_EQ(RuntimeFactory()(&kRuntimeClass, &kRuntimeInterface, &object, nullptr), 0);
+    Held<IRuntime> runtime(static_cast<IRuntime*>(object));
+    ASSERT_EQ(runtime->RegisterComponent(1, Wide(component_).Data(), 2, Wide(elsewhere).Data()), 0);
+    ASSERT_TRUE(Exists(conf));
+    std::string log = logText_;
+    const std::string mark = "IxaRegister=\"true\"";
+    const std::string recorded = std::string(c.recorded) == "*" ? Text(Wide(elsewhere)) : c.recorded;
+    if (!recorded.empty()) log = Replaced(log, mark, mark + " ixa_dir=\"" + recorded + "\"");
+    ASSERT_TRUE(WriteWholeFile(log_, log));
+
+    ASSERT_EQ(Generate({u"player"}), 0);
+
+    EXPECT_EQ(Exists(conf), !c.unregistered) << "a configuration without records is deleted";
+    EXPECT_EQ(PlanText(ReadWholeFile(plan_)), c.unregistered ? player : player + failedLine);
+    EXPECT_EQ(Text(relaunch_), ExpectedRelaunch()) << "the plan still runs";
+    DeleteFileW(conf.c_str());
+  }
+}
+
 TEST_F(PlanWriter, AFailedCopyPlansNothing) {
-  // A copy left by an earlier attempt, which a planner that went on would edit and put back.
+  // A copy left by an earlier attempt, which a planner that went on would edit and put back, and
+  // which any executing run would put in place of the log.
   const std::string stale = "<UninstallLog><packages><package name=\"Old\" ID=\"player\">"
                             "<file path=\"C:\\old.txt\"/></package></packages><files/></UninstallLog>";
   struct Case {
@@ -183,7 +229,6 @@ TEST_F(PlanWriter, AFailedCopyPlansNothing) {
 
     if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
     ExpectNothingPlanned();
-    EXPECT_EQ(ReadWholeFile(working_), stale);
     EXPECT_TRUE(ComponentRegistered());
   }
 }
@@ -222,6 +267,7 @@ TEST_F(PlanWriter, APlanThatCannotBeWrittenUnregistersNothing) {
   plan_ = scratch_.At(L"missing\\UIActions.txt");
   EXPECT_EQ(Generate({u"player"}), kPlanNotWritten);
   EXPECT_FALSE(Exists(plan_));
+  EXPECT_FALSE(Exists(working_)) << "the copy edited for the plan is not left behind";
   EXPECT_EQ(Text(relaunch_), kUntouched);
   EXPECT_TRUE(window_.requests.empty());
   EXPECT_TRUE(ComponentRegistered());
@@ -232,7 +278,8 @@ TEST_F(PlanWriter, AReplacementOfTheLogCutShortIsRecoveredFirst) {
   ASSERT_EQ(Generate({u"skins"}), 0);
   EXPECT_EQ(ReadWholeFile(log_), logText_);
   EXPECT_FALSE(Exists(log_ + L".old"));
-  EXPECT_EQ(PlanText(ReadWholeFile(plan_)), "") << "skins shares everything with player";
+  EXPECT_EQ(PlanText(ReadWholeFile(plan_)), "package \"skins\"\n")
+      << "skins shares everything with player";
 }
 
 // The default paths are the system directory's; whatever the prefix held there is put back.

@@ -1,5 +1,7 @@
 // The executing run deleting its own executable: a copy of a helper program runs a plan whose
-// del line names the copy itself.
+// del line names the copy itself. The file and then its folder go at the next restart: on the NT
+// family through the session manager, on the 9x family through wininit.ini and a RunOnce entry,
+// whose restart the test plays through.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@ namespace {
 
 const wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
 const wchar_t kPending[] = L"PendingFileRenameOperations";
+const wchar_t kRunOnce[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 // The pending operations as a list of strings (pairs of source and target); empty when none.
 std::vector<std::wstring> PendingOperations() {
@@ -83,6 +86,32 @@ DWORD RunCopy(const std::wstring& program, const std::wstring& plan, const std::
   return code;
 }
 
+// The command of the machine's RunOnce entry name; "<missing>" when there is none.
+std::wstring RunOnceCommand(const std::wstring& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunOnce, 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<missing>";
+  wchar_t value[1024] = {};
+  DWORD bytes = sizeof(value) - sizeof(wchar_t);
+  DWORD type = 0;
+  const LONG read =
+      RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+  RegCloseKey(key);
+  return read == ERROR_SUCCESS && type == REG_SZ ? std::wstring(value) : L"<missing>";
+}
+
+void DeleteRunOnceEntry(const std::wstring& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunOnce, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  RegDeleteValueW(key, name.c_str());
+  RegCloseKey(key);
+}
+
+std::wstring ShortPath(const std::wstring& path) {
+  wchar_t shortPath[MAX_PATH];
+  const DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(shortPath, n) : path;
+}
+
 std::wstring ReadReport(const std::wstring& path) {
   const std::string bytes = ReadWholeFile(path);
   if (bytes == "<missing>") return L"<missing>";
@@ -108,12 +137,9 @@ TEST(SelfRemoval, TheRunningUninstallerIsRemovedAtTheNextRestart) {
   const std::string wininitBefore = ReadWholeFile(wininit);
   const std::vector<std::wstring> pendingBefore = PendingOperations();
 
-  // The directory goes with the file at the restart on the NT family only: there the run is done
-  // but for the restart, on the 9x family the directory is an item left behind.
-  EXPECT_EQ(RunCopy(program, plan, log, working, report), NtFamily() ? 3010u : 1603u);
-  EXPECT_EQ(ReadReport(report),
-            NtFamily() ? L"Complete|Uninstall successful."
-                         : L"Complete|The uninstall has finished, but 1 item could not be removed:\n\n" + app);
+  // The directory goes with the file at the restart: the run is done but for the restart.
+  EXPECT_EQ(RunCopy(program, plan, log, working, report), 3010u);
+  EXPECT_EQ(ReadReport(report), L"Complete|Uninstall successful.");
   EXPECT_FALSE(Exists(app + L"\\readme.txt"));
   EXPECT_EQ(ReadWholeFile(log), "new");
 
@@ -155,6 +181,25 @@ TEST(SelfRemoval, TheRunningUninstallerIsRemovedAtTheNextRestart) {
     else
       WriteWholeFile(wininit, wininitBefore);
     EXPECT_EQ(PendingOperations(), pendingBefore) << "nothing for the NT session manager";
+
+    // The folder's entry runs the MS-DOS interpreter's "rd" on its short path.
+    const std::wstring shortApp = ShortPath(app);
+    const std::wstring runOnceName = L"Auralis2 Uninstall: remove " + shortApp;
+    const std::wstring command = RunOnceCommand(runOnceName);
+    // The restart: wininit.ini deletes the file, then Windows deletes the entry and runs it. A
+    // folder that something was put into before the restart stays.
+    DeleteRunOnceEntry(runOnceName);
+    wchar_t interpreter[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"COMSPEC", interpreter, MAX_PATH), 0u);
+    EXPECT_EQ(command, std::wstring(interpreter) + L" /c rd " + shortApp);
+    ASSERT_TRUE(DeleteFileW(program.c_str()));
+    ASSERT_TRUE(WriteWholeFile(app + L"\\installed again.txt", "x"));
+    unsigned long code = 0;
+    ASSERT_EQ(RunProgram(command, std::wstring(), 60000, &code), kRunEnded);
+    EXPECT_TRUE(Exists(app + L"\\installed again.txt")) << "rd removes only an empty folder";
+    ASSERT_TRUE(DeleteFileW((app + L"\\installed again.txt").c_str()));
+    ASSERT_EQ(RunProgram(command, std::wstring(), 60000, &code), kRunEnded);
+    EXPECT_FALSE(Exists(app)) << "gone once it is empty";
   }
 }
 

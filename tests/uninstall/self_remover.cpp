@@ -33,5 +33,5 @@ int main() {
   if (tokens.Count() != 5) return 2;
   g_report.assign(reinterpret_cast<const wchar_t*>(tokens[4].Data()), tokens[4].Length());
   SetMessageBoxHook(Report);
-  return ExecutePlan(tokens, tokens[2], tokens[3]);
+  return ExecutePlan(tokens, tokens[2], tokens[3], tokens[1]);
 }

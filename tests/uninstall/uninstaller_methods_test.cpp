@@ -137,6 +137,8 @@ TEST_F(UninstallerMethods, BeginUninstallPlansSetsTheRelaunchAndClosesTheRunsWin
   std::string text;
   for (size_t i = 2; i + 1 < plan.size(); i += 2) text += plan[i];
   EXPECT_EQ(text,
+            "package \"skins\"\n"
+            "package \"player\"\n"
             "del \"C:\\auralis_unit\\player.exe\"\n"
             "del \"C:\\auralis_unit\\shared.dll\"\n");
   EXPECT_EQ(ReadWholeFile(object->logPath), kThreePackageLog);

@@ -11,6 +11,7 @@
 #include "uninstall/uninstaller_methods.h"
 #include "uninstall/uninstaller_payload.h"
 #include "uninstall/uninstaller_startup.h"
+#include "support/window_refusal.h"
 #include "unit_support.h"
 
 namespace {
@@ -149,6 +150,23 @@ TEST_F(UninstallerStartup, BeginningFromTheLoadScriptClosesTheWindowAndSetsTheRe
   EXPECT_FALSE(RelaunchCommandLine().IsNull());
   EXPECT_NE(ReadWholeFile(object->planPath), "<missing>");
   EXPECT_FALSE(object->window);
+}
+
+// A window the system cannot make (no display driver) ends the window stage as a failure, with
+// everything of the run released and no relaunch, as often as it happens.
+TEST_F(UninstallerStartup, AWindowTheSystemRefusesEndsTheStageAsAFailure) {
+  WriteScratch(u"log.xml", kLog);
+  const WideString packed = Packed(kCloseAtOnce);
+  WindowCreationRefusal refusal;
+  ASSERT_TRUE(refusal.Active());
+  for (int i = 0; i < 5; ++i) {
+    UninstallerScriptObject* object = NewObject();
+    EXPECT_EQ(RunUninstallWindow(object, packed), kExitFatal) << "run " << i;
+    EXPECT_FALSE(object->archive || object->window || object->image || object->payload);
+  }
+  EXPECT_EQ(refusal.Refused(), 5);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(RelaunchCommandLine().IsNull());
 }
 
 TEST_F(UninstallerStartup, MoreThanOneTokenIsTheExecutingRun) {

@@ -56,13 +56,15 @@ MarkupWindow* MarkupWindow::Create(const WindowDefinition& definition, const Wid
   const int height = frame.bottom - frame.top;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window->AddReference();  // the system window's, dropped at WM_NCDESTROY
+  // The system window takes its reference at WM_NCCREATE and drops it at WM_NCDESTROY. A
+  // creation that fails after WM_NCCREATE (a procedure refusing WM_CREATE, a display driver
+  // that cannot make the window) destroys the window before CreateWindowEx returns, so both
+  // have happened by then and only the caller's reference is left to drop.
   HWND handle = CreateWindowFor(exStyle, WideString(kMarkupWindowClass), definition.title, style,
                                 x < 0 ? 0 : x, y < 0 ? 0 : y, width, height, nullptr, nullptr,
                                 LibraryInstance(), window.get());
   if (!handle) {
-    // No system window took its reference: it goes here, the caller's with the owner.
-    window->Release();
+    window->handle_ = nullptr;
     return nullptr;
   }
   if (!window->CreateControls()) {
@@ -123,6 +125,7 @@ LRESULT CALLBACK MarkupWindow::Procedure(HWND window, UINT message, WPARAM wPara
     MarkupWindow* self = static_cast<MarkupWindow*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
     self->handle_ = window;
     SetWindowData(window, self);
+    self->AddReference();  // the system window's, dropped at WM_NCDESTROY
   }
   MarkupWindow* self = static_cast<MarkupWindow*>(WindowData(window));
   if (!self) return DefaultWindowProcedure(window, message, wParam, lParam);

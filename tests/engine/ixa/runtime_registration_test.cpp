@@ -139,6 +139,32 @@ TEST_F(RuntimeRegistration, UnregisterCleansOwnAndNeighbouringConfigurations) {
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
+// A library registered into a directory that is neither its own folder nor the runtime's
+// configuration is found there only when the unregistration names the same mode and directory.
+TEST_F(RuntimeRegistration, UnregisterWithTheRegistrationsDirectoryCleansIt) {
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  const WideString elsewhere = MakeDirectory(u"elsewhere");
+  const WideString conf = JoinPath(elsewhere, WideString(u"ixalib.conf"));
+  struct Case {
+    const char* what;
+    int32_t mode;
+    const WideChar* directory;
+    bool removed;
+  } cases[] = {
+      {"mode 0 without a directory", 0, nullptr, false},
+      {"mode 2 with another directory", 2, configuration_.Data(), false},
+      {"mode 2 with the directory", 2, elsewhere.Data(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 2, elsewhere.Data()), 0);
+    ASSERT_TRUE(Exists(conf));
+    EXPECT_EQ(runtime_->RegisterComponent(0, lamina.Data(), c.mode, c.directory), c.removed ? 0 : 1);
+    EXPECT_EQ(Exists(conf), !c.removed) << "the configuration without records is deleted";
+  }
+  EXPECT_FALSE(Exists(OwnConf()));
+}
+
 TEST_F(RuntimeRegistration, RefusesWhatIsNoComponentLibrary) {
   wchar_t system[MAX_PATH];
   GetSystemDirectoryW(system, MAX_PATH);

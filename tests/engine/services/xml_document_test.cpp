@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/engine_services.h"
 #include "support/scratch_directory.h"
@@ -136,6 +137,90 @@ TEST(XmlDocument, ElementNamesMatchWithoutRegardToCase) {
   EXPECT_EQ(nullptr, config->GetChild("package", 2));
   EXPECT_EQ(nullptr, config->GetChild("package", -1));
   EXPECT_EQ(0, config->CountChildren("file"));
+}
+
+// The value of attribute "n" of element, or "-" when there is none.
+std::string NumberOf(IXmlElement* element) {
+  WideString value;
+  if (!element || !element->GetAttribute("n", &value)) return "-";
+  const std::u16string text = U16(value);
+  return std::string(text.begin(), text.end());
+}
+
+std::string NthByName(IXmlElement* parent, const char* name, int32_t index) {
+  Held<IXmlElement> child(parent->GetChild(name, index));
+  return NumberOf(child.get());
+}
+
+std::string NthWith(IXmlElement* parent, const char16_t* kind, int32_t index) {
+  Held<IXmlElement> child(parent->FindChild("file", "kind", kind, kXmlMatchNoCase, index));
+  return NumberOf(child.get());
+}
+
+// Lookups by index walk on from the previous one; whatever changes in between, in any element
+// of the document, each answer is the one a walk from the first child gives.
+TEST(XmlDocument, ChildrenByIndexFollowEveryChangeOfTheDocument) {
+  Held<IXmlDocument> document(NewDocument());
+  std::string text = "<package>";
+  for (int i = 0; i < 40; ++i)
+    text += (i % 3 ? "<file n=\"" : "<dir n=\"") + std::to_string(i) + "\" kind=\"" +
+            (i % 2 ? "odd" : "even") + "\"/>";
+  ASSERT_EQ(0, LoadString(document.get(), text + "</package>"));
+  Held<IXmlElement> root(document->GetRoot());
+  Held<IXmlElement> package(root->GetChild("package", 0));
+  ASSERT_TRUE(package);
+  // file n: every i not divisible by 3.
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i)
+    if (i % 3) files.push_back(std::to_string(i));
+  ASSERT_EQ(static_cast<int32_t>(files.size()), package->CountChildren("file"));
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i], NthByName(package.get(), "file", i));
+  for (size_t i = files.size(); i-- > 0;) EXPECT_EQ(files[i], NthByName(package.get(), "FILE", i));
+  EXPECT_EQ("-", NthByName(package.get(), "file", files.size()));
+
+  // Interleaved names and searches, forwards and back.
+  EXPECT_EQ("4", NthByName(package.get(), "file", 2));
+  EXPECT_EQ("9", NthByName(package.get(), "dir", 3));
+  EXPECT_EQ("5", NthByName(package.get(), "file", 3));
+  EXPECT_EQ("2", NthByName(package.get(), nullptr, 2));
+  EXPECT_EQ("5", NthWith(package.get(), u"ODD", 1));
+  EXPECT_EQ("7", NthWith(package.get(), u"odd", 2));
+  EXPECT_EQ("4", NthWith(package.get(), u"even", 1));
+  EXPECT_EQ("11", NthWith(package.get(), u"odd", 3));
+
+  // A removed child, through another element object of the same node.
+  Held<IXmlElement> again(root->GetChild("package", 0));
+  Held<IXmlElement> file5(again->GetChild("file", 3));
+  EXPECT_EQ("7", NthByName(package.get(), "file", 4));
+  ASSERT_TRUE(again->RemoveChild(file5.get()));
+  EXPECT_EQ("8", NthByName(package.get(), "file", 4));
+  EXPECT_EQ(static_cast<int32_t>(files.size()) - 1, package->CountChildren("file"));
+
+  // An attribute changed or removed on a child ahead of the search.
+  EXPECT_EQ("11", NthWith(package.get(), u"odd", 2));
+  Held<IXmlElement> file13(package->GetChild("file", 7));
+  ASSERT_EQ("13", NumberOf(file13.get()));
+  ASSERT_TRUE(file13->SetAttribute("kind", u"even"));
+  EXPECT_EQ("17", NthWith(package.get(), u"odd", 3));
+  ASSERT_TRUE(file13->RemoveAttribute("kind"));
+  EXPECT_EQ("13", NthByName(package.get(), "file", 7));
+  EXPECT_EQ("14", NthWith(package.get(), u"even", 4));
+
+  // Children appended at the end, then a load that replaces every node.
+  Held<IXmlElement> added(package->AppendChild("file"));
+  ASSERT_TRUE(added && added->SetAttribute("n", u"new"));
+  EXPECT_EQ(static_cast<int32_t>(files.size()), package->CountChildren("file"));
+  EXPECT_EQ("new", NthByName(package.get(), "file", files.size() - 1));
+  Held<IXmlElement> kept(root->GetChild("package", 0));
+  EXPECT_EQ("1", NthByName(kept.get(), "file", 0));
+  ASSERT_EQ(0, LoadString(document.get(), "<package><file n=\"only\"/></package>"));
+  Held<IXmlElement> reloaded(root->GetChild("package", 0));
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(1, reloaded->CountChildren("file"));
+  EXPECT_EQ("only", NthByName(reloaded.get(), "file", 0));
+  EXPECT_EQ("-", NthByName(reloaded.get(), "file", 1));
+  EXPECT_EQ(0, kept->CountChildren("file")) << "detached by the load";
+  EXPECT_EQ(nullptr, kept->GetChild("file", 0));
 }
 
 TEST(XmlDocument, AttributeSearchModes) {

@@ -11,6 +11,7 @@
 #include "support/engine_binding.h"
 #include "support/engine_windows.h"
 #include "support/scratch_test.h"
+#include "support/window_refusal.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ class MarkupLoad : public ScratchTest {
     UnbindRuntime();
     ScratchTest::TearDown();
   }
+  // A set with kGood loaded from files (which must outlive it), or null.
+  IInterfaceDefinitionSet* LoadGood(TestArchive* files);
   WindowSettings settings_;
 };
 
@@ -38,6 +41,18 @@ const char kGood[] =
     "    <image name=\"logo\" x=\"10\" y=\"40\" width=\"32\" height=\"32\" source=\"logo.bmp\"/>\n"
     "  </window>\n"
     "</markup>\n";
+
+IInterfaceDefinitionSet* MarkupLoad::LoadGood(TestArchive* files) {
+  files->Add("good.oml", NarrowString(kGood));
+  files->Add("logo.bmp", SolidBmp(8, 8));
+  IArchive* archive = files->Open();
+  IInterfaceDefinitionSet* set = archive ? NewDefinitionSet() : nullptr;
+  if (set && set->Load(archive, "good.oml", &settings_, nullptr, 0) != 0) {
+    set->Release();
+    return nullptr;
+  }
+  return set;
+}
 
 TEST_F(MarkupLoad, FailuresSayWhatIsWrong) {
   TestArchive files;
@@ -88,12 +103,8 @@ TEST_F(MarkupLoad, FailuresSayWhatIsWrong) {
 
 TEST_F(MarkupLoad, WindowFactoryStatusesAndClosing) {
   TestArchive files;
-  files.Add("good.oml", NarrowString(kGood));
-  files.Add("logo.bmp", SolidBmp(8, 8));
-  IArchive* archive = files.Open();
-  ASSERT_NE(archive, nullptr);
-  IInterfaceDefinitionSet* set = NewDefinitionSet();
-  ASSERT_EQ(set->Load(archive, "good.oml", &settings_, nullptr, 0), 0);
+  IInterfaceDefinitionSet* set = LoadGood(&files);
+  ASSERT_NE(set, nullptr);
   IWindowFactory* factory = set->GetWindowFactory();
   ASSERT_NE(factory, nullptr);
 
@@ -142,6 +153,36 @@ TEST_F(MarkupLoad, WindowFactoryStatusesAndClosing) {
     window->Release();
   }
   factory->Release();
+  set->Release();
+}
+
+// A window whose creation fails after the system has begun it (WM_NCCREATE done, WM_CREATE
+// refused, the window destroyed inside CreateWindowEx) is a plain -1 with no window, as often
+// as it happens, and the factory makes windows afterwards as before.
+TEST_F(MarkupLoad, AWindowTheSystemRefusesIsAStatusNotACrash) {
+  TestArchive files;
+  IInterfaceDefinitionSet* set = LoadGood(&files);
+  ASSERT_NE(set, nullptr);
+  {
+    WindowCreationRefusal refusal;
+    ASSERT_TRUE(refusal.Active());
+    constexpr int kAttempts = 40;
+    for (int i = 0; i < kAttempts; ++i) {
+      int32_t status = 0;
+      IWindow* window = MakeWindow(set, u"main", &status);
+      EXPECT_EQ(status, kWindowNotCreated) << "attempt " << i;
+      EXPECT_EQ(window, nullptr) << "attempt " << i;
+      if (window) window->Release();
+    }
+    EXPECT_EQ(refusal.Refused(), kAttempts);
+    EXPECT_EQ(refusal.Destroyed(), kAttempts) << "each refused window went through WM_NCDESTROY";
+  }
+  int32_t status = -100;
+  IWindow* window = MakeWindow(set, u"main", &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Request(kWindowRequestClose), 0);
+  window->Release();
   set->Release();
 }
 

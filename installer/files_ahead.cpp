@@ -1,0 +1,50 @@
+#include "installer/files_ahead.h"
+
+#include "installer/folder_records.h"
+#include "log/log_records.h"
+#include "runtime/held.h"
+#include "system/paths.h"
+
+namespace {
+
+void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
+                 FilesAhead* ahead) {
+  ahead->first = index;
+  ahead->filled = 0;
+  bool appended = false;
+  bool folderSaveFollows = false;
+  for (int32_t i = index; i < count && ahead->filled < kFilesAhead && !folderSaveFollows; ++i) {
+    const Held<IXmlElement> element(context.package->GetChild(ahead->kind, i));
+    WideString path = element ? ahead->pathOf(element.get()) : WideString();
+    if (path.Length() != 0 && !FolderExistsFor(path)) {
+      if (i > index) break;
+      folderSaveFollows = true;
+    }
+    FileAhead& file = ahead->entries[ahead->filled++];
+    file = FileAhead();
+    file.path = path;
+    if (path.Length() == 0) continue;
+    file.record.Reset(
+        FindOrAppendFileRecord(context.packageRecord, file.path, &file.alreadyRecorded));
+    const bool added = file.record && !file.alreadyRecorded;
+    // A file that is there before this install writes it (and that no shared entry says another
+    // of our packages made) is not the install's to remove at uninstall.
+    if (added && PathExists(file.path) &&
+        !(context.sharedList && Held<IXmlElement>(FindSharedFile(context.sharedList, file.path))))
+      MarkExistedBeforeInstall(file.record.get());
+    appended = appended || added;
+    if (ahead->alsoRecord) ahead->alsoRecord(context, element.get(), file);
+  }
+  if (!appended || folderSaveFollows) return;
+  const LogSaveCall save = LogSaveCallFor(context);
+  if (save.save) save.save(save.context);
+}
+
+}  // namespace
+
+FileAhead& FileAheadAt(const ExecutionContext& context, int32_t index, int32_t count,
+                       FilesAhead* ahead) {
+  if (index < ahead->first || index >= ahead->first + ahead->filled)
+    RecordAhead(context, index, count, ahead);
+  return ahead->entries[index - ahead->first];
+}
