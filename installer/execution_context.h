@@ -7,6 +7,7 @@
 
 #include "foundation/dyn_array.h"
 #include "installer/install_effects.h"
+#include "installer/known_folders.h"
 #include "log/uninstall_log.h"
 #include "runtime/engine_interfaces.h"
 
@@ -39,7 +40,23 @@ struct ExecutionContext {
   UninstallLog* log = nullptr;
   // Everything that changes the machine; must be set (SystemInstallEffects in the programs).
   const InstallEffects* effects = nullptr;
+  // The folders the top-level package's files have found or made; may be null.
+  KnownFolders* folders = nullptr;
 };
+
+// The indexes of the open log's "file" records and shared "file" entries, for the log
+// functions that take one; null without a log (the functions then search the lists).
+inline RecordIndex* FileRecordIndexFor(const ExecutionContext& context) {
+  return context.log && context.packageRecord &&
+                 context.packageRecord == context.log->packageRecord
+             ? &context.log->fileRecords
+             : nullptr;
+}
+inline RecordIndex* SharedFileIndexFor(const ExecutionContext& context) {
+  return context.log && context.sharedList && context.sharedList == context.log->sharedList
+             ? &context.log->sharedFiles
+             : nullptr;
+}
 
 // The call that checkpoints the context's log once a change's records are in it and before the
 // machine changes; an empty call without a log or a package record.

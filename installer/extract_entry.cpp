@@ -6,7 +6,7 @@
 
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
                         IXmlElement* logElement, const LogSaveCall& saveLog,
-                        const InstallEffects& effects) {
+                        const InstallEffects& effects, KnownFolders* folders) {
   WideString path;
   if (!ExpandPath(&path, destination.Data())) return false;
   IArchive* archive = effects.payload(effects.context);
@@ -16,9 +16,14 @@ bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName
   const uint32_t size = archive->ReadEntry(name.Data(), &buffer);
   if (size == 0) return false;
 
-  MakeFolderFor(effects, path, logElement, false, saveLog);
+  MakeFolderFor(effects, path, logElement, false, saveLog, folders);
 
-  const bool written = effects.writeFile(effects.context, path, buffer, size);
+  bool written = effects.writeFile(effects.context, path, buffer, size);
+  // A folder known from an earlier file may have gone since (a program the package ran).
+  if (!written && folders && folders->Forget(FolderOfFile(path))) {
+    MakeFolderFor(effects, path, logElement, false, saveLog, folders);
+    written = effects.writeFile(effects.context, path, buffer, size);
+  }
   // A cut file (a full disk) would look installed; its old content is gone already.
   if (!written) effects.deleteFile(effects.context, path);
   archive->FreeEntryBuffer(buffer);

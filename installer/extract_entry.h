@@ -3,6 +3,7 @@
 
 #include "foundation/strings.h"
 #include "installer/install_effects.h"
+#include "installer/known_folders.h"
 #include "log/log_save_call.h"
 #include "runtime/engine_interfaces.h"
 
@@ -17,10 +18,13 @@
 // The created levels are recorded before they are made and saveLog (when set) is called then, so
 // that the log on disk knows every folder before it exists; when the deepest level could not be
 // made, the records of the levels that do not exist are taken back and those of the levels made
-// before the failure stay. The payload, the folders and the deletion go through effects.
+// before the failure stay. The payload, the folders and the deletion go through effects. With
+// folders (may be null), a folder known there is not looked for again; when the write into
+// such a folder fails, the folder is forgotten, made again and the write tried once more.
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
                         IXmlElement* logElement, const LogSaveCall& saveLog = LogSaveCall(),
-                        const InstallEffects& effects = SystemInstallEffects());
+                        const InstallEffects& effects = SystemInstallEffects(),
+                        KnownFolders* folders = nullptr);
 
 // Writes size bytes to the file at path through a file stream, replacing a file that is there.
 // Returns true when all were written; a file that could not be written whole is left as far as

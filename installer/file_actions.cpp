@@ -67,7 +67,8 @@ WideString PlacedPath(IXmlElement* element) {
 void RecordFileAhead(const ExecutionContext& context, IXmlElement* element,
                      const FileAhead& file) {
   if (context.sharedList && element->GetBooleanAttribute("shared", false))
-    RecordSharedFile(context.sharedList, file.path, file.alreadyRecorded);
+    RecordSharedFile(context.sharedList, file.path, file.alreadyRecorded,
+                     SharedFileIndexFor(context));
   if (file.record && !file.alreadyRecorded && element->GetBooleanAttribute("ixareg", false))
     MarkComponentRegistered(file.record.get(), ComponentDirectory());
 }
@@ -90,8 +91,9 @@ void PlaceFile(const ExecutionContext& context, IXmlElement* element, const Wide
   const InstallEffects& effects = *context.effects;
   const WideString source = ActionText(element, "source");
   ClearLastSystemError();
-  const bool written = ExtractEntryToFile(dest, source.IsNull() ? u"" : source.Data(),
-                                          context.packageRecord, LogSaveCallFor(context), effects);
+  const bool written =
+      ExtractEntryToFile(dest, source.IsNull() ? u"" : source.Data(), context.packageRecord,
+                         LogSaveCallFor(context), effects, context.folders);
   const uint32_t error = LastSystemError();
   bool registered = true;
   if (element->GetBooleanAttribute("ixareg", false)) {

@@ -16,7 +16,8 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
   for (int32_t i = index; i < count && ahead->filled < kFilesAhead && !folderSaveFollows; ++i) {
     const Held<IXmlElement> element(context.package->GetChild(ahead->kind, i));
     WideString path = element ? ahead->pathOf(element.get()) : WideString();
-    if (path.Length() != 0 && !FolderExistsFor(path)) {
+    const bool folderThere = path.Length() == 0 || FolderExistsFor(path, context.folders);
+    if (!folderThere) {
       if (i > index) break;
       folderSaveFollows = true;
     }
@@ -25,12 +26,18 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
     file.path = path;
     if (path.Length() == 0) continue;
     file.record.Reset(
-        FindOrAppendFileRecord(context.packageRecord, file.path, &file.alreadyRecorded));
+        FindOrAppendFileRecord(context.packageRecord, file.path, &file.alreadyRecorded,
+                               FileRecordIndexFor(context)));
     const bool added = file.record && !file.alreadyRecorded;
     // A file that is there before this install writes it (and that no shared entry says another
-    // of our packages made) is not the install's to remove at uninstall.
-    if (added && PathExists(file.path) &&
-        !(context.sharedList && Held<IXmlElement>(FindSharedFile(context.sharedList, file.path))))
+    // of our packages made) is not the install's to remove at uninstall. A folder that is still
+    // to be made, or that this package made, holds no such file.
+    const bool mayBeThere =
+        folderThere && !(context.folders && context.folders->StateOf(FolderOfFile(path)) ==
+                                                KnownFolders::kMade);
+    if (added && mayBeThere && PathExists(file.path) &&
+        !(context.sharedList && Held<IXmlElement>(FindSharedFile(context.sharedList, file.path,
+                                                                  SharedFileIndexFor(context)))))
       MarkExistedBeforeInstall(file.record.get());
     appended = appended || added;
     if (ahead->alsoRecord) ahead->alsoRecord(context, element.get(), file);

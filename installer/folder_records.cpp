@@ -1,5 +1,6 @@
 #include "installer/folder_records.h"
 
+#include "installer/known_folders.h"
 #include "log/log_records.h"
 #include "system/paths.h"
 
@@ -15,15 +16,20 @@ int LastSeparator(const WideString& path) {
 
 // The levels about to be made, recorded (and the log saved) before they are made: every level
 // of recorded after the separator at the first missing level.
+// The count of "dir" records is taken only when levels are missing: counting walks the package
+// record, which would make placing each file cost more the more files the package has.
 struct LevelRecording {
   IXmlElement* packageRecord;
   const WideString* recorded;
   bool once;
   const LogSaveCall* save;
+  int32_t recordsBefore;  // -1 until levels are recorded
 };
 
 void RecordLevelsFirst(void* context, int firstMissing) {
-  const LevelRecording* recording = static_cast<const LevelRecording*>(context);
+  LevelRecording* recording = static_cast<LevelRecording*>(context);
+  if (recording->recordsBefore < 0)
+    recording->recordsBefore = CountDirRecords(recording->packageRecord);
   RecordDirectoryLevels(recording->packageRecord, *recording->recorded, firstMissing,
                         recording->once);
   if (recording->save->save) recording->save->save(recording->save->context);
@@ -37,28 +43,40 @@ int MakeRecordedLevels(const InstallEffects& effects, const WideString& director
                        const LogSaveCall& save) {
   BeforeCreatingLevels before;
   if (!packageRecord) return effects.makeDirectoryPath(effects.context, directory, before);
-  LevelRecording recording = {packageRecord, &recorded, once, &save};
+  LevelRecording recording = {packageRecord, &recorded, once, &save, -1};
   before.call = RecordLevelsFirst;
   before.context = &recording;
-  const int32_t recordsBefore = CountDirRecords(packageRecord);
   const int made = effects.makeDirectoryPath(effects.context, directory, before);
-  if (made != 1) RemoveMissingDirRecordsAfter(packageRecord, recordsBefore);
+  if (made != 1 && recording.recordsBefore >= 0)
+    RemoveMissingDirRecordsAfter(packageRecord, recording.recordsBefore);
   return made;
 }
 
 }  // namespace
 
-int MakeFolderFor(const InstallEffects& effects, const WideString& path,
-                  IXmlElement* packageRecord, bool once, const LogSaveCall& save) {
+WideString FolderOfFile(const WideString& path) {
   const int separator = LastSeparator(path);
-  if (separator <= 0) return 2;
-  const WideString directory = path.Mid(0, separator);
-  return MakeRecordedLevels(effects, directory, directory, packageRecord, once, save);
+  return separator <= 0 ? WideString() : path.Mid(0, separator);
 }
 
-bool FolderExistsFor(const WideString& path) {
-  const int separator = LastSeparator(path);
-  return separator <= 0 || PathKind(path.Mid(0, separator)) == kPathDirectory;
+int MakeFolderFor(const InstallEffects& effects, const WideString& path,
+                  IXmlElement* packageRecord, bool once, const LogSaveCall& save,
+                  KnownFolders* folders) {
+  const WideString directory = FolderOfFile(path);
+  if (directory.IsNull()) return 2;
+  if (folders && folders->StateOf(directory) != KnownFolders::kUnknown) return 2;
+  const int made = MakeRecordedLevels(effects, directory, directory, packageRecord, once, save);
+  if (folders && made == 1) folders->Made(directory);
+  return made;
+}
+
+bool FolderExistsFor(const WideString& path, KnownFolders* folders) {
+  const WideString directory = FolderOfFile(path);
+  if (directory.IsNull()) return true;
+  if (folders && folders->StateOf(directory) != KnownFolders::kUnknown) return true;
+  if (PathKind(directory) != kPathDirectory) return false;
+  if (folders) folders->Found(directory);
+  return true;
 }
 
 bool MakeActionFolder(const InstallEffects& effects, const WideString& path,

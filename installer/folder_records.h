@@ -4,6 +4,7 @@
 
 #include "foundation/strings.h"
 #include "installer/install_effects.h"
+#include "installer/known_folders.h"
 #include "log/log_save_call.h"
 #include "runtime/engine_interfaces.h"
 
@@ -15,13 +16,16 @@
 // leaves no folder the log does not know. When the deepest level could not be made, the records
 // of the levels that do not exist are taken back; the levels made before the failure stay on
 // disk and keep theirs. The folder is made through effects. Returns makeDirectoryPath's result:
-// 1 made now, 2 there already or failed, 0 no ancestor exists.
+// 1 made now, 2 there already or failed, 0 no ancestor exists. With folders (may be null), a
+// folder known there is not looked for again (2), and one made now becomes known as made.
 int MakeFolderFor(const InstallEffects& effects, const WideString& path,
-                  IXmlElement* packageRecord, bool once, const LogSaveCall& save);
+                  IXmlElement* packageRecord, bool once, const LogSaveCall& save,
+                  KnownFolders* folders = nullptr);
 
 // True when the folder that the file at path goes into (as MakeFolderFor finds it) exists
 // already, or the path needs none: placing the file then makes no folder and saves nothing.
-bool FolderExistsFor(const WideString& path);
+// With folders (may be null), a known folder is taken as there and one found becomes known.
+bool FolderExistsFor(const WideString& path, KnownFolders* folders = nullptr);
 
 // Makes the folder named by a "mkdir" action (expanded; trailing separators ignored) with its
 // missing parents. The parents about to be made are recorded as "dir" records, deepest first,

@@ -28,7 +28,8 @@ WideString FontPath(IXmlElement* element) {
 
 // Fonts are always shared.
 void RecordSharedFont(const ExecutionContext& context, IXmlElement*, const FileAhead& file) {
-  RecordSharedFile(context.sharedList, file.path, file.alreadyRecorded);
+  RecordSharedFile(context.sharedList, file.path, file.alreadyRecorded,
+                     SharedFileIndexFor(context));
 }
 
 // The font's records (its "file" record and its shared entry) are in the log already, saved
@@ -48,7 +49,7 @@ void InstallFont(const ExecutionContext& context, IXmlElement* element) {
   const InstallEffects& effects = *context.effects;
   ClearLastSystemError();
   const bool written = ExtractEntryToFile(dest, source.Data(), context.packageRecord,
-                                          LogSaveCallFor(context), effects);
+                                          LogSaveCallFor(context), effects, context.folders);
   const uint32_t error = LastSystemError();
   if (!written) {
     ReportActionFailed("font", path,

@@ -34,6 +34,7 @@ ExecutionContext NestedContext(const ExecutionContext& outer, IXmlElement* eleme
   nested.chain = chain;
   nested.log = outer.log;
   nested.effects = outer.effects;
+  nested.folders = outer.folders;
   return nested;
 }
 
@@ -132,10 +133,12 @@ void ExecutePackage(const ExecutionContext& context) {
                        WideString::Formatted(u"the uninstall log could not be opened (code %d); "
                                              u"the package installs without a record",
                                              opened));
+  KnownFolders folders;
   ExecutionContext top = context;
   top.packageRecord = log.packageRecord;
   top.sharedList = log.sharedList;
   top.log = &log;
+  top.folders = &folders;
   RunActions(top);
   if (log.packageRecord || log.sharedList) ReportLogSave(SaveUninstallLog(&log), log.path);
   ReleaseUninstallLog(&log);

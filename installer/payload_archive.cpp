@@ -68,7 +68,17 @@ bool EndsWithSlash(const NarrowChar* name, uint32_t length) {
 
 PayloadArchive* CreatePayloadArchive() { return new (std::nothrow) PayloadArchive(); }
 
-PayloadArchive::~PayloadArchive() { Close(); }
+namespace {
+
+// A buffer larger than this is freed when given back rather than kept for the next entry.
+constexpr uint32_t kLargestSpareBuffer = 16u << 20;
+
+}  // namespace
+
+PayloadArchive::~PayloadArchive() {
+  Close();
+  std::free(spare_);
+}
 
 bool PayloadArchive::OpenStream(FileStream* stream) {
   if (!stream || !stream->IsOpen()) return false;
@@ -195,7 +205,15 @@ uint32_t PayloadArchive::ReadEntry(const NarrowChar* name, uint8_t** buffer) {
   *buffer = nullptr;
   // unzReadCurrentFile counts in int; larger entries cannot be read in one call.
   if (size == 0 || size > INT_MAX) return 0;
-  uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
+  uint8_t* bytes = nullptr;
+  uint32_t capacity = size;
+  if (spare_ && spareCapacity_ >= size) {
+    bytes = spare_;
+    capacity = spareCapacity_;
+    spare_ = nullptr;
+  } else {
+    bytes = static_cast<uint8_t*>(std::malloc(size));
+  }
   if (!bytes) return 0;
   bool ok = false;
   if (unzOpenCurrentFile(zip_) == UNZ_OK) {
@@ -205,14 +223,34 @@ uint32_t PayloadArchive::ReadEntry(const NarrowChar* name, uint8_t** buffer) {
     ok = got == static_cast<int>(size) && closed == UNZ_OK;
   }
   if (!ok) {
-    std::free(bytes);
+    KeepSpare(bytes, capacity);
     return 0;
   }
+  lent_ = bytes;
+  lentCapacity_ = capacity;
   *buffer = bytes;
   return size;
 }
 
-void PayloadArchive::FreeEntryBuffer(uint8_t* buffer) { std::free(buffer); }
+void PayloadArchive::FreeEntryBuffer(uint8_t* buffer) {
+  if (!buffer) return;
+  if (buffer != lent_) {
+    std::free(buffer);
+    return;
+  }
+  lent_ = nullptr;
+  KeepSpare(buffer, lentCapacity_);
+}
+
+void PayloadArchive::KeepSpare(uint8_t* buffer, uint32_t capacity) {
+  if (capacity > kLargestSpareBuffer || (spare_ && spareCapacity_ >= capacity)) {
+    std::free(buffer);
+    return;
+  }
+  std::free(spare_);
+  spare_ = buffer;
+  spareCapacity_ = capacity;
+}
 
 WideString* PayloadArchive::GetName(WideString* out) {
   if (!out) return out;

@@ -55,6 +55,16 @@ class PayloadArchive final : public SingleInterfaceObject<IArchive> {
   bool IndexEntry(const NarrowChar* name, uint32_t length);
   const EntryPosition* FindIndexed(const NarrowChar* name) const;
 
+  // The buffer of the entry last read, and one given back to be read into again: placing
+  // thousands of files then allocates (and the system maps and zeroes) no memory per file.
+  // Keeps buffer (of capacity bytes) as the spare when it is the larger, else frees it.
+  void KeepSpare(uint8_t* buffer, uint32_t capacity);
+
+  uint8_t* lent_ = nullptr;
+  uint32_t lentCapacity_ = 0;
+  uint8_t* spare_ = nullptr;
+  uint32_t spareCapacity_ = 0;
+
   void* zip_ = nullptr;        // minizip unzFile; null while closed
   NarrowStringList entries_;   // file entries in central-directory order, directories left out
   DynArray<EntryPosition, 10> index_;

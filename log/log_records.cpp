@@ -21,8 +21,18 @@ IXmlElement* AppendWith(IXmlElement* parent, const NarrowChar* name, const Narro
   return child.Take();
 }
 
-IXmlElement* FindByPath(IXmlElement* parent, const NarrowChar* name, const WideString& path) {
+IXmlElement* FindByPath(IXmlElement* parent, const NarrowChar* name, const WideString& path,
+                        RecordIndex* index = nullptr) {
+  if (index) return index->Find(parent, name, path);
   return parent->FindChild(name, kPathAttribute, TextOf(path), kXmlMatchNoCase, 0);
+}
+
+// AppendWith for a list that index (may be null) keeps.
+IXmlElement* AppendIndexed(IXmlElement* parent, const NarrowChar* name, const WideString& path,
+                           RecordIndex* index) {
+  IXmlElement* child = AppendWith(parent, name, kPathAttribute, path);
+  if (child && index) index->Added(child, path);
+  return child;
 }
 
 bool IsSeparator(WideChar c) { return c == u'\\'; }
@@ -30,15 +40,15 @@ bool IsSeparator(WideChar c) { return c == u'\\'; }
 }  // namespace
 
 IXmlElement* FindOrAppendFileRecord(IXmlElement* packageRecord, const WideString& path,
-                                    bool* alreadyRecorded) {
+                                    bool* alreadyRecorded, RecordIndex* index) {
   if (alreadyRecorded) *alreadyRecorded = false;
   if (!packageRecord || path.Length() == 0) return nullptr;
-  IXmlElement* record = FindByPath(packageRecord, kFileRecord, path);
+  IXmlElement* record = FindByPath(packageRecord, kFileRecord, path, index);
   if (record) {
     if (alreadyRecorded) *alreadyRecorded = true;
     return record;
   }
-  return AppendWith(packageRecord, kFileRecord, kPathAttribute, path);
+  return AppendIndexed(packageRecord, kFileRecord, path, index);
 }
 
 IXmlElement* FindFileRecord(IXmlElement* packageRecord, const WideString& path) {
@@ -65,19 +75,25 @@ void ClearExistedBeforeInstall(IXmlElement* fileRecord) {
   if (fileRecord) fileRecord->RemoveAttribute(kExistedAttribute);
 }
 
-IXmlElement* FindSharedFile(IXmlElement* sharedList, const WideString& path) {
-  return FindByPath(sharedList, kFileRecord, path);
+IXmlElement* FindSharedFile(IXmlElement* sharedList, const WideString& path,
+                            RecordIndex* index) {
+  if (!sharedList) return nullptr;
+  return FindByPath(sharedList, kFileRecord, path, index);
 }
 
-bool RecordSharedFile(IXmlElement* sharedList, const WideString& path, bool alreadyRecorded) {
+bool RecordSharedFile(IXmlElement* sharedList, const WideString& path, bool alreadyRecorded,
+                      RecordIndex* index) {
   if (!sharedList || path.Length() == 0) return false;
-  const Held<IXmlElement> entry(FindSharedFile(sharedList, path));
+  const Held<IXmlElement> entry(FindSharedFile(sharedList, path, index));
   if (entry) return alreadyRecorded || IncreaseRefCount(entry.get());
   const Held<IXmlElement> added(AppendWith(sharedList, kFileRecord, kPathAttribute, path));
   if (!added) return false;
   const bool counted = added->SetAttribute(kRefCountAttribute, NumberText(1).Data());
   // An entry without a count would break the rule that every shared entry has at least 1.
-  if (!counted) sharedList->RemoveChild(added.get());
+  if (!counted)
+    sharedList->RemoveChild(added.get());
+  else if (index)
+    index->Added(added.get(), path);
   return counted;
 }
 

@@ -7,15 +7,17 @@
 #include <cstdint>
 
 #include "foundation/strings.h"
+#include "log/record_index.h"
 #include "log/ref_count.h"
 #include "runtime/engine_interfaces.h"
 
 // Finds the package record's "file" record whose "path" is path, or appends one. Returns the
 // record with one reference (the caller releases it), null when packageRecord is null or the
 // append failed; *alreadyRecorded (may be null) is true when the record existed before, false
-// otherwise (also on failure).
+// otherwise (also on failure). With index (the package record's "file" records; may be null)
+// the search and the append go through it.
 IXmlElement* FindOrAppendFileRecord(IXmlElement* packageRecord, const WideString& path,
-                                    bool* alreadyRecorded);
+                                    bool* alreadyRecorded, RecordIndex* index = nullptr);
 
 // Returns the "file" record of packageRecord whose "path" is path (A-Z folded), with one
 // reference; null when there is none.
@@ -37,13 +39,17 @@ bool MarkExistedBeforeInstall(IXmlElement* fileRecord);
 void ClearExistedBeforeInstall(IXmlElement* fileRecord);
 
 // Returns the "file" entry of sharedList ("files") whose "path" is path (A-Z folded), with one
-// reference; null when there is none.
-IXmlElement* FindSharedFile(IXmlElement* sharedList, const WideString& path);
+// reference; null when there is none. With index (the shared list's "file" entries; may be
+// null) the search goes through it.
+IXmlElement* FindSharedFile(IXmlElement* sharedList, const WideString& path,
+                            RecordIndex* index = nullptr);
 
 // The shared "file" entry of path in sharedList ("files"): appended with "RefCount" "1" when
 // missing; otherwise its count is increased unless alreadyRecorded (the package had recorded
-// the file before). Returns true when the entry exists with its count as the rule says.
-bool RecordSharedFile(IXmlElement* sharedList, const WideString& path, bool alreadyRecorded);
+// the file before). Returns true when the entry exists with its count as the rule says. index
+// as for FindSharedFile.
+bool RecordSharedFile(IXmlElement* sharedList, const WideString& path, bool alreadyRecorded,
+                      RecordIndex* index = nullptr);
 
 // Appends a "dir" record for a directory the installer created, without looking for an
 // existing one (the folders of a placed file). Returns true when appended. The one writer of

@@ -145,6 +145,8 @@ int CheckpointUninstallLog(UninstallLog* log) {
 }
 
 void ReleaseUninstallLog(UninstallLog* log) {
+  log->fileRecords.Forget();
+  log->sharedFiles.Forget();
   if (log->packageRecord) log->packageRecord->Release();
   if (log->sharedList) log->sharedList->Release();
   if (log->document) log->document->Release();

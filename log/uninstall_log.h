@@ -9,6 +9,7 @@
 #include "log/log_paths.h"
 #include "log/log_save_call.h"
 #include "log/log_storage.h"
+#include "log/record_index.h"
 #include "runtime/engine_interfaces.h"
 #include "system/file_stream.h"
 
@@ -23,6 +24,8 @@ struct UninstallLog {
   FileStream file;                       // the log itself, held open and locked until the save
   WideString path;                       // the log's path
   LogStorage storage{};                  // what the open gave: used by the saves
+  RecordIndex fileRecords;               // the package record's "file" records by path
+  RecordIndex sharedFiles;               // the shared list's "file" entries by path
 
   UninstallLog() = default;
   ~UninstallLog();

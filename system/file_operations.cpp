@@ -83,6 +83,11 @@ int CreateDirectoryPathOf(const BasicString<Char>& path, int* firstCreated,
                           const BeforeCreatingLevels& before) {
   const Char* text = path.Data();
   const uint32_t n = path.Length();
+  // The folder itself first: placing many files into one folder asks for it again and again.
+  // A path without a separator has no ancestor to build on, whether it exists or not.
+  bool separated = false;
+  for (uint32_t i = 0; i < n && !separated; ++i) separated = text[i] == '\\';
+  if (separated && IsExistingDirectory(path)) return 2;
   // Deepest existing ancestor: prefixes ending just after a "\", longest first.
   uint32_t found = n;
   for (uint32_t i = n; i-- > 0;) {

@@ -101,7 +101,7 @@ void CheckCreateDirectoryPath(PathString (*convert)(const std::wstring&)) {
   first = -1;
   EXPECT_EQ(CreateDirectoryPath(convert(deep), &first), 2) << "already there";
   EXPECT_EQ(CreateDirectoryPath(convert(deep + L"\\"), &first), 2);
-  EXPECT_EQ(first, static_cast<int>(deep.size() - 2)) << "untouched when the whole path exists";
+  EXPECT_EQ(first, -1) << "untouched when the whole path exists";
 
   EXPECT_EQ(CreateDirectoryPath(convert(scratch.At(L"a\\d\\")), nullptr), 1) << "trailing separator";
   EXPECT_TRUE(IsDir(scratch.At(L"a\\d")));
