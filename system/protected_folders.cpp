@@ -71,7 +71,7 @@ void Add(const WideString& folder, const char* reason, ProtectedFolderList* fold
 void ReadProtectedFolders(ProtectedFolderList* folders) {
   for (const ShellFolder& shell : kShellFolders) {
     WideString path;
-    if (!ReadShellFolder(shell.csidl, &path)) continue;
+    if (!ReadShellFolderPath(shell.csidl, &path)) continue;
     Add(path, shell.reason, folders);
     if (shell.csidl == kProfileFolder) Add(ParentDirectory(path), "the folder of all user profiles", folders);
   }

@@ -21,3 +21,11 @@ PathFromIDListWFunction ShellPathFromIDListW() {
 ShellExecuteWFunction ShellExecuteWide() {
   return ShellExport<ShellExecuteWFunction>("ShellExecuteW");
 }
+
+SpecialFolderPathWFunction ShellSpecialFolderPathW() {
+  return ShellExport<SpecialFolderPathWFunction>("SHGetSpecialFolderPathW");
+}
+
+SpecialFolderPathAFunction ShellSpecialFolderPathA() {
+  return ShellExport<SpecialFolderPathAFunction>("SHGetSpecialFolderPathA");
+}

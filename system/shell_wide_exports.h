@@ -9,6 +9,8 @@
 using BrowseForFolderWFunction = LPITEMIDLIST(WINAPI*)(LPBROWSEINFOW);
 using PathFromIDListWFunction = BOOL(WINAPI*)(LPCITEMIDLIST, LPWSTR);
 using ShellExecuteWFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+using SpecialFolderPathWFunction = BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL);
+using SpecialFolderPathAFunction = BOOL(WINAPI*)(HWND, LPSTR, int, BOOL);
 
 // SHBrowseForFolderW, or null when shell32 is not loaded or does not export it.
 BrowseForFolderWFunction ShellBrowseForFolderW();
@@ -16,3 +18,7 @@ BrowseForFolderWFunction ShellBrowseForFolderW();
 PathFromIDListWFunction ShellPathFromIDListW();
 // ShellExecuteW, or null when shell32 is not loaded or does not export it.
 ShellExecuteWFunction ShellExecuteWide();
+// SHGetSpecialFolderPathW and SHGetSpecialFolderPathA, or null when shell32 is not loaded or
+// does not export them (the shell of Windows 95 without the desktop update).
+SpecialFolderPathWFunction ShellSpecialFolderPathW();
+SpecialFolderPathAFunction ShellSpecialFolderPathA();

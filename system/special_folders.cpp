@@ -36,6 +36,23 @@ bool ReadShellFolder(int csidl, WideString* path) {
   return true;
 }
 
+bool ReadShellFolderPath(int csidl, WideString* path) {
+  if (IsWidePlatform()) {
+    if (const SpecialFolderPathWFunction pathW = ShellSpecialFolderPathW()) {
+      wchar_t buffer[MAX_PATH + 1] = {};
+      if (!pathW(nullptr, buffer, csidl, FALSE) || buffer[0] == 0) return false;
+      path->Assign(reinterpret_cast<const WideChar*>(buffer));
+      return true;
+    }
+  } else if (const SpecialFolderPathAFunction pathA = ShellSpecialFolderPathA()) {
+    char buffer[MAX_PATH + 1] = {};
+    if (!pathA(nullptr, buffer, csidl, FALSE) || buffer[0] == 0) return false;
+    *path = WideFromSystem(buffer);
+    return true;
+  }
+  return ReadShellFolder(csidl, path);
+}
+
 // Reads a directory that the system writes into a buffer of MAX_PATH characters; 0 is a
 // failure, and so is a result above MAX_PATH (the size a longer path would need).
 template <typename WideQuery, typename NarrowQuery>

@@ -19,6 +19,11 @@ enum : int {
 // failure *path is untouched.
 bool ReadShellFolder(int csidl, WideString* path);
 
+// Asks the shell for the folder's path itself (SHGetSpecialFolderPath, never creating the
+// folder), which costs a fraction of building and converting its item list; where the shell
+// lacks that call, ReadShellFolder. Returns true with *path set; on failure *path is untouched.
+bool ReadShellFolderPath(int csidl, WideString* path);
+
 // Returns true with *path set to the Windows directory (a result of 1 to 260 characters); on
 // failure *path is untouched.
 bool ReadWindowsDirectory(WideString* path);
