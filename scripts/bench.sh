@@ -44,8 +44,10 @@ engine_payload() {
   done
 }
 
+# Without the author's check: the start-up payload carries the bulk files unused on purpose,
+# and the check's warnings would bury the figures.
 pack() { # payload folder, installer
-  "$MKINSTALLER" build --stub "$BIN_DIR/installer.exe" --out "$2" "$1" >/dev/null &&
+  "$MKINSTALLER" build --no-check --stub "$BIN_DIR/installer.exe" --out "$2" "$1" >/dev/null &&
     "$MKINSTALLER" verify "$2" >/dev/null
 }
 
