@@ -7,6 +7,7 @@
 #include "runtime/engine_objects.h"
 #include "runtime/held.h"
 #include "system/critical_section.h"
+#include "system/local_time.h"
 
 namespace {
 
@@ -153,9 +154,11 @@ bool FireEvent(const WideString& eventName, IScriptValue* payload) {
   return true;
 }
 
-void ReportProgress(double value) {
+void ReportProgress(double value) { ReportProgressAt(value, MillisecondsSinceStart()); }
+
+void ReportProgressAt(double value, uint32_t now) {
   LockHolder hold(gRegistry.lock);
-  if (!ProgressWorthShowing(&gRegistry.progress, value)) return;
+  if (!ProgressWorthShowing(&gRegistry.progress, value, now)) return;
   const Held<IScriptValueText> text(NewEngineObject<IScriptValueText>(kScriptValueTextInterface));
   const Held<IScriptValue> payload(QueryAs<IScriptValue>(text.get(), kScriptValueInterface));
   if (text && payload) {

@@ -28,9 +28,11 @@ bool FireEvent(const WideString& eventName, IScriptValue* payload);
 
 // Fires "installprogress" with value formatted by "%lf" (nothing when the engine value cannot
 // be made) when the window could show the change (ProgressWorthShowing): every list's 1.0
-// and the start of the next list always, values in between at steps of about a percent. The
-// package executor's progress callback.
+// and the start of the next list always, values in between at steps of about a percent and
+// some milliseconds apart. The package executor's progress callback; the At form takes the
+// time of the report (milliseconds of the system's clock) instead of reading the clock.
 void ReportProgress(double value);
+void ReportProgressAt(double value, uint32_t now);
 
 // Returns the number of registrations.
 int32_t EventRegistrationCount();

@@ -15,3 +15,5 @@ LocalTime ReadLocalTime() {
   time.millisecond = now.wMilliseconds;
   return time;
 }
+
+uint32_t MillisecondsSinceStart() { return GetTickCount(); }

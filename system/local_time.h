@@ -16,3 +16,6 @@ struct LocalTime {
 
 // Returns the local time now.
 LocalTime ReadLocalTime();
+
+// Milliseconds since the system started, wrapping after 49.7 days: for spacing events in time.
+uint32_t MillisecondsSinceStart();

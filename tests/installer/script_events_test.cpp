@@ -154,7 +154,8 @@ TEST_F(ScriptEvents, ProgressIsFormattedWithSixDecimals) {
     double value;
     const char* text;
   } cases[] = {{0.0, "0"}, {0.5, "0.500000"}, {1.0 / 3.0, "0.333333"}, {1.0, "1.000000"}};
-  for (const auto& c : cases) ReportProgress(c.value);
+  uint32_t now = 0;
+  for (const auto& c : cases) ReportProgressAt(c.value, now += 100);
   ASSERT_EQ(runtime_.runs.size(), 4u);
   for (size_t i = 0; i < 4; ++i)
     EXPECT_EQ(runtime_.runs[i].params,
@@ -162,25 +163,37 @@ TEST_F(ScriptEvents, ProgressIsFormattedWithSixDecimals) {
 }
 
 TEST(ProgressFilter, PassesOverOnlyValuesTooCloseToTheLastShown) {
+  // Each value is reported 40 ms after the one before unless its case gives times.
   const struct {
     const char* what;
     std::vector<double> reported;
     std::vector<double> shown;
+    std::vector<uint32_t> times;
   } cases[] = {
-      {"the first value, whatever it is", {0.004}, {0.004}},
-      {"a small list loses nothing", {0.0, 1.0 / 3, 2.0 / 3, 1.0}, {0.0, 1.0 / 3, 2.0 / 3, 1.0}},
+      {"the first value, whatever it is", {0.004}, {0.004}, {}},
+      {"a small list loses nothing",
+       {0.0, 1.0 / 3, 2.0 / 3, 1.0},
+       {0.0, 1.0 / 3, 2.0 / 3, 1.0},
+       {}},
       {"close values wait for a full step", {0.001, 0.005, 0.0109, 0.0115, 0.02, 0.0216},
-       {0.001, 0.0115, 0.0216}},
-      {"1.0 always, even twice", {0.995, 1.0, 1.0}, {0.995, 1.0, 1.0}},
+       {0.001, 0.0115, 0.0216}, {}},
+      {"1.0 always, even twice", {0.995, 1.0, 1.0}, {0.995, 1.0, 1.0}, {}},
       {"a new list starts below the end of the last", {0.5, 1.0, 0.001, 0.002, 1.0},
-       {0.5, 1.0, 0.001, 1.0}},
-      {"a value below the last shown is a new list", {0.30, 0.305, 0.2999}, {0.30, 0.2999}},
+       {0.5, 1.0, 0.001, 1.0}, {}},
+      {"a value below the last shown is a new list", {0.30, 0.305, 0.2999}, {0.30, 0.2999}, {}},
+      {"steps sooner than 30 ms after the last shown wait", {0.1, 0.2, 0.3, 0.4, 0.5},
+       {0.1, 0.3, 0.5}, {1000, 1010, 1030, 1059, 1060}},
+      {"the end and a new list do not wait", {0.1, 1.0, 0.2, 0.5}, {0.1, 1.0, 0.2},
+       {5, 6, 7, 8}},
+      {"the clock wrapping around", {0.1, 0.2, 0.3}, {0.1, 0.3}, {0xFFFFFFF0u, 0xFFFFFFF8u, 20}},
   };
   for (const auto& c : cases) {
     ProgressFilter filter;
     std::vector<double> shown;
-    for (double value : c.reported)
-      if (ProgressWorthShowing(&filter, value)) shown.push_back(value);
+    for (size_t i = 0; i < c.reported.size(); ++i) {
+      const uint32_t now = c.times.empty() ? static_cast<uint32_t>(40 * (i + 1)) : c.times[i];
+      if (ProgressWorthShowing(&filter, c.reported[i], now)) shown.push_back(c.reported[i]);
+    }
     EXPECT_EQ(shown, c.shown) << c.what;
   }
 }
@@ -190,9 +203,11 @@ TEST_F(ScriptEvents, ProgressOfLargeListsReachesTheWindowInStepsAndEveryListFini
   runtime_.liveContexts = {"install"};
   Add("installprogress", "install", "bar");
   Add("installdone", "install", "done");
+  // Two milliseconds per element: a percent of the large lists takes longer than the interval.
   const int lists[] = {2000, 3, 8000};
+  uint32_t now = 0;
   for (int count : lists)
-    for (int i = 0; i < count; ++i) ReportProgress(static_cast<double>(i + 1) / count);
+    for (int i = 0; i < count; ++i) ReportProgressAt(static_cast<double>(i + 1) / count, now += 2);
   Fire("installdone");
 
   ASSERT_FALSE(runtime_.runs.empty());
@@ -204,14 +219,16 @@ TEST_F(ScriptEvents, ProgressOfLargeListsReachesTheWindowInStepsAndEveryListFini
     ASSERT_EQ(run.params.size(), 2u);
     const double value = std::stod(run.params[1]);
     if (!seen.back().empty() && seen.back().back() == 1.0) seen.emplace_back();
-    if (!seen.back().empty()) EXPECT_GT(value, seen.back().back()) << "within a list values rise";
+    if (!seen.back().empty()) {
+      EXPECT_GT(value, seen.back().back()) << "within a list values rise";
+    }
     seen.back().push_back(value);
   }
   ASSERT_EQ(seen.size(), 3u) << "every list ends with its 1.0";
   for (size_t list = 0; list < 3; ++list) {
     EXPECT_EQ(seen[list].back(), 1.0);
     EXPECT_LE(seen[list].size(), 101u) << "list " << list;
-    EXPECT_GE(seen[list].size(), lists[list] < 100 ? static_cast<size_t>(lists[list]) : 90u)
+    EXPECT_GE(seen[list].size(), lists[list] < 100 ? 2u : 90u)
         << "list " << list << " still moves in steps of about a percent";
   }
 }
