@@ -77,12 +77,20 @@ convert -size 48x48 xc:'#3a7bd5' -fill white -draw 'circle 24,24 24,10' -type Tr
 # picture as a BMP whatever the entry is called.
 convert -size 48x48 xc:'#d55a3a' -fill white -draw 'rectangle 12,22 36,26' -type TrueColor \
   "BMP3:$DEMO_DIR/uninstall_picture.bmp" || fail "cannot draw the uninstaller's picture"
+# The author's check of a payload folder: its report is printed, and any error or warning fails.
+check_clean() { # mkinstaller check arguments...
+  local report status
+  report=$("$MKINSTALLER" check "$@" 2>&1)
+  status=$?
+  [ -z "$report" ] || printf '%s\n' "$report"
+  [ "$status" -eq 0 ] && ! grep -q ': \(error\|warning\): ' <<<"$report"
+}
 pack_uninstaller() { # markup, uninstaller
   local dir="$DEMO_DIR/uninstall-${1%.oml}"
   rm -rf "$dir" && mkdir -p "$dir" || fail "cannot make $dir"
   cp "$top/demo/uninstall_markup/$1" "$dir/uninstall.oml" || fail "cannot copy demo/uninstall_markup/$1"
   cp "$DEMO_DIR/uninstall_picture.bmp" "$dir/uninstall.psd" || fail "cannot copy the uninstaller's picture"
-  "$MKINSTALLER" check --format engine "$dir" || fail "the uninstaller's payload $dir has errors (see above)"
+  check_clean --format engine "$dir" || fail "the uninstaller's payload $dir has errors or warnings (see above)"
   say "$dir checks clean"
   "$MKINSTALLER" build --format engine --stub "$BIN_DIR/uninstall.exe" --out "$2" "$dir" || fail "packing $2 failed"
   "$MKINSTALLER" verify --format engine "$2" >/dev/null || fail "$2 does not verify"
@@ -96,7 +104,7 @@ pack_uninstaller unattended.oml "$unattended_uninstall"
 pack() { # markup, uninstaller, installer
   cp "$top/demo/markup/$1" "$payload/install_gui_oml" || fail "cannot copy demo/markup/$1"
   cp "$2" "$payload/uninstall_exe" || fail "cannot copy $2"
-  "$MKINSTALLER" check "$payload" || fail "the payload $payload has errors (see above)"
+  check_clean "$payload" || fail "the payload $payload has errors or warnings (see above)"
   say "$payload checks clean with demo/markup/$1"
   "$MKINSTALLER" build --stub "$BIN_DIR/installer.exe" --out "$3" "$payload" || fail "packing $3 failed"
   "$MKINSTALLER" verify "$3" >/dev/null || fail "$3 does not verify"
