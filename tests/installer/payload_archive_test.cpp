@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "payload_test_support.h"
@@ -249,6 +250,129 @@ TEST(PayloadArchive, DamagedEntryFailsOnlyAtItsRead) {
     EXPECT_EQ(buffer, nullptr);
     uint32_t size = 0;
     EXPECT_EQ(ReadAll(archive.get(), "intact", &size), "fine");
+  }
+}
+
+namespace {
+
+// Content of size bytes that differs from entry to entry at every offset: a byte left over from
+// an earlier entry in a buffer read into again shows.
+std::string Content(char tag, size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(tag + i * 7 + i / 251);
+  return bytes;
+}
+
+// The entry's bytes as read, "<failed>" when the read fails; the buffer stays with the caller.
+std::string Read(IArchive* archive, const char* name, uint8_t** buffer) {
+  const uint32_t size = archive->ReadEntry(name, buffer);
+  if (size == 0) return *buffer ? "<failed with a buffer>" : "<failed>";
+  return std::string(reinterpret_cast<char*>(*buffer), size);
+}
+
+}  // namespace
+
+// Each entry is read into the buffer an earlier one gave back when it is large enough: growing
+// and shrinking sizes, and two buffers held at once, must give every entry's bytes exactly.
+TEST(PayloadArchive, EntriesReadIntoGivenBackBuffersKeepTheirBytes) {
+  const std::vector<std::pair<const char*, std::string>> contents = {
+      {"small", Content('s', 100)},       {"middle", Content('m', 40000)},
+      {"large", Content('l', 300000)},    {"one", Content('o', 1)},
+      {"stored", Content('t', 5000)},
+  };
+  std::vector<ZipFixtureEntry> entries;
+  for (const auto& c : contents) entries.push_back({c.first, c.second, c.first[1] != 't'});
+  std::vector<uint8_t> zip = BuildZip(entries);
+  MemoryView view(zip);
+  HeldArchive archive;
+  ASSERT_TRUE(archive->OpenStream(&view.stream));
+  auto bytesOf = [&contents](const char* name) {
+    for (const auto& c : contents)
+      if (std::strcmp(c.first, name) == 0) return c.second;
+    return std::string("<no such entry>");
+  };
+
+  uint8_t* last = nullptr;
+  size_t lastSize = 0;
+  for (const char* name : {"small", "middle", "large", "middle", "one", "stored", "large",
+                           "small", "stored", "middle"}) {
+    SCOPED_TRACE(name);
+    uint8_t* buffer = nullptr;
+    EXPECT_EQ(Read(archive.get(), name, &buffer), bytesOf(name));
+    if (last && bytesOf(name).size() <= lastSize) {
+      EXPECT_EQ(buffer, last) << "read into the buffer the larger entry before gave back";
+    }
+    if (buffer) archive->FreeEntryBuffer(buffer);
+    if (!last || bytesOf(name).size() > lastSize) {
+      last = buffer;
+      lastSize = bytesOf(name).size();
+    }
+  }
+
+  // Two held at once: the second may not be read into the first, whichever is given back first.
+  for (bool firstBackFirst : {true, false}) {
+    SCOPED_TRACE(firstBackFirst ? "first given back first" : "second given back first");
+    uint8_t* first = nullptr;
+    uint8_t* second = nullptr;
+    EXPECT_EQ(Read(archive.get(), "middle", &first), bytesOf("middle"));
+    EXPECT_EQ(Read(archive.get(), "small", &second), bytesOf("small"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(first), 40000), bytesOf("middle"))
+        << "the second read left the first buffer alone";
+    archive->FreeEntryBuffer(firstBackFirst ? first : second);
+    uint8_t* third = nullptr;
+    EXPECT_EQ(Read(archive.get(), "stored", &third), bytesOf("stored"));
+    ASSERT_TRUE(third);
+    uint8_t* held = firstBackFirst ? second : first;
+    EXPECT_NE(third, held);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(held), firstBackFirst ? 100 : 40000),
+              bytesOf(firstBackFirst ? "small" : "middle"))
+        << "the buffer still held is not read into";
+    archive->FreeEntryBuffer(held);
+    archive->FreeEntryBuffer(third);
+    uint8_t* after = nullptr;
+    EXPECT_EQ(Read(archive.get(), "large", &after), bytesOf("large"));
+    archive->FreeEntryBuffer(after);
+  }
+}
+
+// A damaged entry read into a given-back buffer fails, and the buffer it leaves behind holds
+// nothing the next good entry shows.
+TEST(PayloadArchive, DamagedEntryInAGivenBackBufferFailsAndTheNextReadIsWhole) {
+  for (bool deflate : {false, true}) {
+    SCOPED_TRACE(deflate ? "deflated" : "stored");
+    const std::string damagedBytes = Content('d', 30000);
+    const std::string bigger = Content('b', 60000);
+    const std::string smaller = Content('s', 20000);
+    std::vector<uint8_t> zip = BuildZip(
+        {{"damaged", damagedBytes, deflate}, {"bigger", bigger}, {"smaller", smaller, false}});
+    ArchiveEntryInfo info = {};
+    {
+      MemoryView probe(zip);
+      HeldArchive archive;
+      ASSERT_TRUE(archive->OpenStream(&probe.stream));
+      ASSERT_TRUE(archive->GetEntryInfo("damaged", &info));
+    }
+    zip[EntryDataOffset(zip, 0) + info.compressedSize * 3 / 4] ^= 0x20;
+
+    MemoryView view(zip);
+    HeldArchive archive;
+    ASSERT_TRUE(archive->OpenStream(&view.stream));
+    struct Step {
+      const char* name;
+      const std::string* bytes;  // null: the read fails
+    } steps[] = {{"bigger", &bigger},   {"damaged", nullptr}, {"smaller", &smaller},
+                 {"damaged", nullptr},  {"damaged", nullptr}, {"bigger", &bigger},
+                 {"smaller", &smaller}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      uint8_t marker = 0;
+      uint8_t* buffer = &marker;
+      EXPECT_EQ(Read(archive.get(), step.name, &buffer),
+                step.bytes ? *step.bytes : std::string("<failed>"));
+      if (step.bytes) archive->FreeEntryBuffer(buffer);
+    }
   }
 }
 
