@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/dyn_array.h"
+#include "installer/config_package_index.h"
 #include "installer/install_effects.h"
 #include "installer/known_folders.h"
 #include "log/uninstall_log.h"
@@ -42,6 +43,8 @@ struct ExecutionContext {
   const InstallEffects* effects = nullptr;
   // The folders the top-level package's files have found or made; may be null.
   KnownFolders* folders = nullptr;
+  // The configuration's packages by "ID" and "name", for the includes; may be null.
+  ConfigPackageIndex* configPackages = nullptr;
 };
 
 // The indexes of the open log's "file" records and shared "file" entries, for the log

@@ -35,7 +35,16 @@ ExecutionContext NestedContext(const ExecutionContext& outer, IXmlElement* eleme
   nested.log = outer.log;
   nested.effects = outer.effects;
   nested.folders = outer.folders;
+  nested.configPackages = outer.configPackages;
   return nested;
+}
+
+int32_t FindIncluded(const ExecutionContext& context, IXmlElement* root,
+                     const NarrowChar* attribute, const WideString& value,
+                     Held<IXmlElement>* package) {
+  if (context.configPackages)
+    return context.configPackages->Find(root, attribute, value, package->Receive());
+  return FindConfigPackage(root, attribute, value, package->Receive());
 }
 
 // An "include" names a package by "ID", or else by "name". A package that is already being
@@ -47,9 +56,8 @@ void RunIncludes(const ExecutionContext& context, const ExecutionChain* chain) {
                   if (!element) return;
                   const WideString target = ActionText(element, "package");
                   Held<IXmlElement> package;
-                  int32_t index = FindConfigPackage(root, "ID", target, package.Receive());
-                  if (index < 0)
-                    index = FindConfigPackage(root, "name", target, package.Receive());
+                  int32_t index = FindIncluded(context, root, "ID", target, &package);
+                  if (index < 0) index = FindIncluded(context, root, "name", target, &package);
                   if (index < 0) {
                     ReportActionFailed("include", target,
                                        WideString(u"no package has that \"ID\" or \"name\""));
@@ -93,11 +101,6 @@ void ReportLogSave(int result, const WideString& path) {
                      WideString::Formatted(u"the uninstall log could not be saved (code %d)", result));
 }
 
-void SaveProgress(const ExecutionContext& context) {
-  if (context.log && (context.log->packageRecord || context.log->sharedList))
-    ReportLogSave(CheckpointUninstallLog(context.log), context.log->path);
-}
-
 void RunActions(const ExecutionContext& context) {
   const ExecutionChain link = {context.packageIndex, context.chain};
   // A sub-package is no include target, so it needs no place on the chain.
@@ -106,11 +109,13 @@ void RunActions(const ExecutionContext& context) {
   RunDeleteActions(context);
   RunMkdirActions(context);
   RunProcessActions(context);
+  // Each kind saves its records before it changes the machine (the kinds that place files in
+  // runs, the registry per write), so no save between the kinds is needed: what a kind takes
+  // back after a failure (a component mark) only makes the log ahead of the machine until the
+  // next save.
   RunFileActions(context);
   RunFontActions(context);
-  SaveProgress(context);
   RunLinkActions(context);
-  SaveProgress(context);
   RunRegistryEntryActions(context);
   RunRegisterExtensionActions(context);
   RunSubPackages(context, chain);
@@ -134,11 +139,13 @@ void ExecutePackage(const ExecutionContext& context) {
                                              u"the package installs without a record",
                                              opened));
   KnownFolders folders;
+  ConfigPackageIndex configPackages;
   ExecutionContext top = context;
   top.packageRecord = log.packageRecord;
   top.sharedList = log.sharedList;
   top.log = &log;
   top.folders = &folders;
+  top.configPackages = &configPackages;
   RunActions(top);
   if (log.packageRecord || log.sharedList) ReportLogSave(SaveUninstallLog(&log), log.path);
   ReleaseUninstallLog(&log);

@@ -2,6 +2,7 @@
 
 #include "executor_test_support.h"
 #include "installer/component_directory.h"
+#include "installer/config_package_index.h"
 #include "installer/config_packages.h"
 #include "installer/install_config.h"
 #include "installer/package_install.h"
@@ -101,6 +102,42 @@ TEST_F(Config, ComponentDirectoryOfAPackage) {
     SetComponentDirectory(package);
     package->Release();
     EXPECT_EQ(Std(ComponentDirectory()), c.expected) << "package " << NarrowString(WideString(c.id)).Data();
+  }
+  ReleaseInstallConfig(&config);
+}
+
+// The includes find their package through the index: it must answer exactly as the walk over
+// the packages does, also where IDs and names differ only in case or are repeated or missing.
+TEST_F(Config, PackageIndexAnswersAsTheWalkDoes) {
+  Pack(R"(<InstallerConfig>
+  <package ID="{x}" name="Base"/>
+  <package ID="{X}" name="base"/>
+  <package name="no id"/>
+  <package ID="{X}" name="again"/>
+  <package ID="" name=""/>
+  <package ID="{y}"/>
+</InstallerConfig>)");
+  InstallConfig config;
+  ASSERT_TRUE(LoadInstallConfig(&config));
+  ConfigPackageIndex index;
+  const struct {
+    const char* attribute;
+    const char16_t* value;
+  } cases[] = {{"ID", u"{x}"},  {"ID", u"{X}"},     {"ID", u"{Y}"},   {"ID", u"{y}"},
+               {"ID", u""},     {"name", u"Base"},  {"name", u"base"}, {"name", u"BASE"},
+               {"name", u""},   {"name", u"again"}, {"ID", u"{z}"},   {"other", u"x"}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      IXmlElement* walked = nullptr;
+      IXmlElement* indexed = nullptr;
+      const int32_t expected =
+          FindConfigPackage(config.root, c.attribute, WideString(c.value), &walked);
+      EXPECT_EQ(index.Find(config.root, c.attribute, WideString(c.value), &indexed), expected)
+          << c.attribute << "=" << NarrowString(WideString(c.value)).Data();
+      EXPECT_EQ(indexed != nullptr, walked != nullptr);
+      if (walked) walked->Release();
+      if (indexed) indexed->Release();
+    }
   }
   ReleaseInstallConfig(&config);
 }
