@@ -602,6 +602,12 @@ TEST_F(UninstallerEndToEnd, APackageThatIncludesAnotherLeavesNothingInAnyOrder) 
       {"base then suite, the newer first",
        {"base", "suite"},
        {{"'suite'", baseForTheNewer}, {"'base'", {}}}},
+      // Base, installed again on top of the suite, takes only its own layer: the suite keeps
+      // base's file, which it placed too, and gets its own value back.
+      {"suite then base, the newer first",
+       {"suite", "base"},
+       {{"'base'", {"base\\base.bin", "base", "suite\\suite.txt", "suite", "Home"}},
+        {"'suite'", {}}}},
   };
   for (const Scenario& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
