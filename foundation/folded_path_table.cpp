@@ -16,17 +16,6 @@ uint32_t HashOf(const WideString& key) {
 
 }  // namespace
 
-WideString FoldedPath(const WideString& path) {
-  WideString folded(path);
-  if (folded.Length() == 0) return folded;
-  folded.MakeUnique();
-  WideChar* text = folded.MutableData();
-  for (uint32_t i = 0; i < folded.Length(); ++i)
-    if (text[i] >= u'A' && text[i] <= u'Z')
-      text[i] = static_cast<WideChar>(text[i] + (u'a' - u'A'));
-  return folded;
-}
-
 int32_t FoldedPathTable::SlotOf(const WideString& key, uint32_t hash) const {
   const uint32_t mask = static_cast<uint32_t>(slots_.Count()) - 1;
   for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
@@ -38,7 +27,7 @@ int32_t FoldedPathTable::SlotOf(const WideString& key, uint32_t hash) const {
 
 uintptr_t FoldedPathTable::Find(const WideString& path) const {
   if (used_ == 0 || path.Length() == 0) return 0;
-  const WideString key = FoldedPath(path);
+  const WideString key = FoldedAZ(path);
   const Slot& slot = slots_[SlotOf(key, HashOf(key))];
   return slot.key.IsNull() ? 0 : slot.value;
 }
@@ -46,7 +35,7 @@ uintptr_t FoldedPathTable::Find(const WideString& path) const {
 bool FoldedPathTable::Add(const WideString& path, uintptr_t value) {
   if (path.Length() == 0 || value == 0) return false;
   if ((used_ + 1) * 2 > slots_.Count()) Grow();
-  WideString key = FoldedPath(path);
+  WideString key = FoldedAZ(path);
   const uint32_t hash = HashOf(key);
   Slot& slot = slots_[SlotOf(key, hash)];
   if (!slot.key.IsNull()) return false;
@@ -59,13 +48,13 @@ bool FoldedPathTable::Add(const WideString& path, uintptr_t value) {
 
 void FoldedPathTable::Set(const WideString& path, uintptr_t value) {
   if (Add(path, value) || path.Length() == 0 || value == 0) return;
-  const WideString key = FoldedPath(path);
+  const WideString key = FoldedAZ(path);
   slots_[SlotOf(key, HashOf(key))].value = value;
 }
 
 bool FoldedPathTable::Remove(const WideString& path) {
   if (used_ == 0 || path.Length() == 0) return false;
-  const WideString key = FoldedPath(path);
+  const WideString key = FoldedAZ(path);
   int32_t hole = SlotOf(key, HashOf(key));
   if (slots_[hole].key.IsNull()) return false;
   slots_[hole].key.Release();

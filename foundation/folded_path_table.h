@@ -45,6 +45,3 @@ class FoldedPathTable {
   DynArray<Slot, 16> slots_;  // empty, or a power of two in size and at most half full
   int32_t used_ = 0;
 };
-
-// Returns path with A-Z turned to a-z.
-WideString FoldedPath(const WideString& path);

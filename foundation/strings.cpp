@@ -56,6 +56,15 @@ int DefaultStringAllocator(void** chars, uint32_t bytes) {
   return grown ? 1 : 0;
 }
 
+WideString FoldedAZ(const WideString& text) {
+  WideString folded(text);
+  if (folded.Length() == 0) return folded;
+  folded.MakeUnique();
+  WideChar* chars = folded.MutableData();
+  for (uint32_t i = 0; i < folded.Length(); ++i) chars[i] = FoldAZ(chars[i]);
+  return folded;
+}
+
 int Compare(const WideChar* a, const WideChar* b, bool caseSensitive, int count) {
   return CompareChars(a, b, caseSensitive, count);
 }

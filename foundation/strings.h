@@ -122,6 +122,10 @@ int Compare(const NarrowChar* a, const NarrowChar* b, bool caseSensitive, int co
 // The wide string is converted to narrow first.
 int Compare(const WideChar* a, const NarrowChar* b, bool caseSensitive, int count = -1);
 
+// Returns text with A-Z turned to a-z, the folding of the comparisons without case (a null
+// text gives a null string; text itself is never written).
+WideString FoldedAZ(const WideString& text);
+
 // Character counts up to the terminator (0 for null).
 uint32_t TextLength(const WideChar* text);
 uint32_t TextLength(const NarrowChar* text);

@@ -16,8 +16,9 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
   for (int32_t i = index; i < count && ahead->filled < kFilesAhead && !folderSaveFollows; ++i) {
     const Held<IXmlElement> element(context.package->GetChild(ahead->kind, i));
     WideString path = element ? ahead->pathOf(element.get()) : WideString();
-    const bool folderThere = path.Length() == 0 || FolderExistsFor(path, context.folders);
-    if (!folderThere) {
+    const KnownFolders::State folder =
+        path.Length() == 0 ? KnownFolders::kFound : FolderStateFor(path, context.folders);
+    if (folder == KnownFolders::kUnknown) {
       if (i > index) break;
       folderSaveFollows = true;
     }
@@ -32,10 +33,7 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
     // A file that is there before this install writes it (and that no shared entry says another
     // of our packages made) is not the install's to remove at uninstall. A folder that is still
     // to be made, or that this package made, holds no such file.
-    const bool mayBeThere =
-        folderThere && !(context.folders && context.folders->StateOf(FolderOfFile(path)) ==
-                                                KnownFolders::kMade);
-    if (added && mayBeThere && PathExists(file.path) &&
+    if (added && folder == KnownFolders::kFound && PathExists(file.path) &&
         !(context.sharedList && Held<IXmlElement>(FindSharedFile(context.sharedList, file.path,
                                                                   SharedFileIndexFor(context)))))
       MarkExistedBeforeInstall(file.record.get());

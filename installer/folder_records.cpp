@@ -70,13 +70,14 @@ int MakeFolderFor(const InstallEffects& effects, const WideString& path,
   return made;
 }
 
-bool FolderExistsFor(const WideString& path, KnownFolders* folders) {
+KnownFolders::State FolderStateFor(const WideString& path, KnownFolders* folders) {
   const WideString directory = FolderOfFile(path);
-  if (directory.IsNull()) return true;
-  if (folders && folders->StateOf(directory) != KnownFolders::kUnknown) return true;
-  if (PathKind(directory) != kPathDirectory) return false;
+  if (directory.IsNull()) return KnownFolders::kFound;
+  const KnownFolders::State known = folders ? folders->StateOf(directory) : KnownFolders::kUnknown;
+  if (known != KnownFolders::kUnknown) return known;
+  if (PathKind(directory) != kPathDirectory) return KnownFolders::kUnknown;
   if (folders) folders->Found(directory);
-  return true;
+  return KnownFolders::kFound;
 }
 
 bool MakeActionFolder(const InstallEffects& effects, const WideString& path,

@@ -22,10 +22,12 @@ int MakeFolderFor(const InstallEffects& effects, const WideString& path,
                   IXmlElement* packageRecord, bool once, const LogSaveCall& save,
                   KnownFolders* folders = nullptr);
 
-// True when the folder that the file at path goes into (as MakeFolderFor finds it) exists
-// already, or the path needs none: placing the file then makes no folder and saves nothing.
-// With folders (may be null), a known folder is taken as there and one found becomes known.
-bool FolderExistsFor(const WideString& path, KnownFolders* folders = nullptr);
+// Whether the folder that the file at path goes into (as MakeFolderFor finds it) exists
+// already: kUnknown when it does not (placing the file then makes it and saves first), kMade
+// when folders knows this package made it, kFound otherwise (also for a path that needs no
+// folder). With folders (may be null), a known folder is not looked for again and one found
+// becomes known.
+KnownFolders::State FolderStateFor(const WideString& path, KnownFolders* folders = nullptr);
 
 // Makes the folder named by a "mkdir" action (expanded; trailing separators ignored) with its
 // missing parents. The parents about to be made are recorded as "dir" records, deepest first,

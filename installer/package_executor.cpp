@@ -145,7 +145,7 @@ void ExecutePackage(const ExecutionContext& context) {
   top.sharedList = log.sharedList;
   top.log = &log;
   top.folders = &folders;
-  top.configPackages = &configPackages;
+  if (!top.configPackages) top.configPackages = &configPackages;
   RunActions(top);
   if (log.packageRecord || log.sharedList) ReportLogSave(SaveUninstallLog(&log), log.path);
   ReleaseUninstallLog(&log);

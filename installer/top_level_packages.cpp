@@ -7,7 +7,7 @@
 
 void InstallTopLevelPackage(IXmlElement* root, IXmlElement* package, int32_t index,
                             const NarrowStringList& subPackages, ProgressCallback progress,
-                            const InstallEffects& effects) {
+                            const InstallEffects& effects, ConfigPackageIndex* configPackages) {
   WideString id;
   package->GetAttribute("ID", &id);
   ReportStep(WideString::Formatted(u"package \"%s\": installing", id.IsNull() ? u"" : id.Data()));
@@ -19,6 +19,7 @@ void InstallTopLevelPackage(IXmlElement* root, IXmlElement* package, int32_t ind
   context.progress = progress;
   context.packageIndex = index;
   context.effects = &effects;
+  context.configPackages = configPackages;
   ExecutePackage(context);
 }
 
@@ -26,10 +27,11 @@ void InstallAllPackages(IXmlElement* root, ProgressCallback progress,
                         const InstallEffects& effects) {
   NarrowStringList all;
   all.Add(NarrowString("All"));
+  ConfigPackageIndex configPackages;
   const int32_t count = root->CountChildren("package");
   for (int32_t i = 0; i < count; ++i) {
     const Held<IXmlElement> package(root->GetChild("package", i));
     if (package && package->GetBooleanAttribute("include_in_all", true))
-      InstallTopLevelPackage(root, package.get(), i, all, progress, effects);
+      InstallTopLevelPackage(root, package.get(), i, all, progress, effects, &configPackages);
   }
 }

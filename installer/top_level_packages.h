@@ -11,10 +11,12 @@
 
 // Sets ComponentDirectory() for package (the "package" child of root at index, borrowed) and
 // executes it as a top-level package with subPackages ("all" first, in any case: every
-// sub-package). No result.
+// sub-package). configPackages (may be null: the package makes its own) finds the packages
+// its includes name; one index serves every package of the same configuration. No result.
 void InstallTopLevelPackage(IXmlElement* root, IXmlElement* package, int32_t index,
                             const NarrowStringList& subPackages, ProgressCallback progress,
-                            const InstallEffects& effects);
+                            const InstallEffects& effects,
+                            ConfigPackageIndex* configPackages = nullptr);
 
 // Executes, in document order, every package of root ("InstallerConfig", borrowed) whose
 // "include_in_all" is true (the default) as a top-level package with all its sub-packages.

@@ -1,16 +1,11 @@
 #include "log/record_index.h"
 
+#include <cstring>
+
 #include "log/log_schema.h"
 #include "runtime/held.h"
 
 namespace {
-
-bool SameName(const NarrowString& a, const NarrowChar* b) {
-  const NarrowChar* text = a.IsNull() ? "" : a.Data();
-  for (; *text && *text == *b; ++text, ++b) {
-  }
-  return *text == *b;
-}
 
 IXmlElement* RecordOf(uintptr_t value) { return reinterpret_cast<IXmlElement*>(value); }
 
@@ -18,14 +13,14 @@ IXmlElement* RecordOf(uintptr_t value) { return reinterpret_cast<IXmlElement*>(v
 
 IXmlElement* RecordIndex::Find(IXmlElement* list, const NarrowChar* name, const WideString& path) {
   if (!list || !name || path.Length() == 0) return nullptr;
-  if (!built_ || list != list_ || !SameName(name_, name)) Build(list, name);
+  if (list != list_ || std::strcmp(name_.Data(), name) != 0) Build(list, name);
   IXmlElement* record = RecordOf(records_.Find(path));
   if (record) record->AddReference();
   return record;
 }
 
 void RecordIndex::Added(IXmlElement* record, const WideString& path) {
-  if (!built_ || !record || path.Length() == 0) return;
+  if (!list_ || !record || path.Length() == 0) return;
   record->AddReference();
   Insert(record, path);
 }
@@ -33,7 +28,6 @@ void RecordIndex::Added(IXmlElement* record, const WideString& path) {
 void RecordIndex::Forget() {
   records_.ForEachValue([](uintptr_t value) { RecordOf(value)->Release(); });
   records_.Clear();
-  built_ = false;
   list_ = nullptr;
   name_.Release();
 }
@@ -49,7 +43,6 @@ void RecordIndex::Build(IXmlElement* list, const NarrowChar* name) {
   }
   list_ = list;
   name_ = NarrowString(name);
-  built_ = true;
 }
 
 void RecordIndex::Insert(IXmlElement* record, const WideString& path) {

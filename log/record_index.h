@@ -38,7 +38,7 @@ class RecordIndex {
   void Insert(IXmlElement* record, const WideString& path);
 
   FoldedPathTable records_;
-  IXmlElement* list_ = nullptr;  // not held: the index lives inside the log that holds the list
-  NarrowString name_;
-  bool built_ = false;
+  IXmlElement* list_ = nullptr;  // the list indexed, null while none is; not held: the index
+                                 // lives inside the log that holds the list
+  NarrowString name_;            // the name of its children indexed
 };

@@ -17,10 +17,6 @@ WideString RegistryItem(const WideString& root, const WideString& key, const Wid
   return WideString::Formatted(u"%s\\%s, value \"%s\"", root.Data(), key.Data(), value.Data());
 }
 
-WideChar Lower(WideChar c) {
-  return c >= u'A' && c <= u'Z' ? static_cast<WideChar>(c - u'A' + u'a') : c;
-}
-
 // The key of a command with its one operand, as PlanLineKey gives it for that line.
 WideString CommandKey(const WideChar* word, const WideString& operand) {
   StringList fields;
@@ -134,10 +130,9 @@ WideString PlanLineKey(const StringList& fields, int32_t first, int32_t count) {
   for (int32_t i = first; i < first + count && i < fields.Count(); ++i) {
     const WideString& field = fields[i];
     if (i != first) key.Append(u"\x0001");
-    for (uint32_t c = 0; c < field.Length(); ++c) {
-      const WideChar one[2] = {i == first ? Lower(field.Data()[c]) : field.Data()[c], 0};
-      key.Append(one);
-    }
+    // The command word in any case; the operands as written.
+    const WideString text = i == first ? FoldedAZ(field) : field;
+    if (text.Length() != 0) key.Append(text.Data(), static_cast<int>(text.Length()));
   }
   return key;
 }

@@ -61,10 +61,10 @@ TEST(FoldedPathTable, FoldsOnlyAToZ) {
     const WideString path(c.path);
     SCOPED_TRACE(Show(path));
     const WideString copy = path;  // shares the buffer: folding must not write into it
-    EXPECT_EQ(Show(FoldedPath(path)), Show(WideString(c.folded)));
+    EXPECT_EQ(Show(FoldedAZ(path)), Show(WideString(c.folded)));
     EXPECT_EQ(Show(copy), Show(WideString(c.path)));
   }
-  EXPECT_TRUE(FoldedPath(WideString()).IsNull());
+  EXPECT_TRUE(FoldedAZ(WideString()).IsNull());
 
   FoldedPathTable table;
   ASSERT_TRUE(table.Add(WideString(u"C:\\Dir\\\u00C9T\u00C9.TXT"), 1));
