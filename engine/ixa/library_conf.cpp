@@ -214,3 +214,9 @@ void AddRecord(LibraryConf* conf, const WideString& path, const Guid* classes, i
 }
 
 void RemoveRecord(LibraryConf* conf, int32_t index) { conf->lines[index].removed = true; }
+
+void ReplaceRecord(LibraryConf* conf, const WideString& path, const Guid* classes, int32_t count) {
+  for (int32_t index = FindRecord(*conf, path); index >= 0; index = FindRecord(*conf, path))
+    RemoveRecord(conf, index);
+  AddRecord(conf, path, classes, count);
+}

@@ -56,3 +56,6 @@ int32_t CountRecords(const LibraryConf& conf);
 void AddRecord(LibraryConf* conf, const WideString& path, const Guid* classes, int32_t count);
 // Marks the record at index removed.
 void RemoveRecord(LibraryConf* conf, int32_t index);
+// Marks every record for path removed and appends a record for path serving classes[0, count):
+// a registration again of the same path replaces its record.
+void ReplaceRecord(LibraryConf* conf, const WideString& path, const Guid* classes, int32_t count);

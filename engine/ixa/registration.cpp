@@ -2,6 +2,7 @@
 
 #include "engine/ixa/conf_location.h"
 #include "engine/ixa/library_conf.h"
+#include "engine/ixa/pending_records.h"
 #include "engine/ixa/runtime_state.h"
 #include "foundation/dyn_array.h"
 #include "runtime/component_library.h"
@@ -73,11 +74,21 @@ int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* dire
   if (listed != 0) return listed;
 
   LockHolder hold(RuntimeLock());
+  // Any other configuration is written at once, and after the records kept for the own one,
+  // so that the files change in the order of the registrations (and a write into the own
+  // configuration through mode 2 keeps them).
+  if (mode != 0) WritePendingRecords();
   LibraryConf conf;
   if (!ReadLibraryConf(confPath, &conf)) return kRegisterConfUnreadable;
-  for (int32_t index = FindRecord(conf, full); index >= 0; index = FindRecord(conf, full))
-    RemoveRecord(&conf, index);
-  AddRecord(&conf, full, classes.Count() ? &classes[0] : nullptr, classes.Count());
+  const Guid* served = classes.Count() ? &classes[0] : nullptr;
+  if (mode == 0) {
+    // Kept until the file is next needed on disk, so that registrations one after the other
+    // write it once (pending_records.h). The read above still refuses a configuration that
+    // cannot be read, at once.
+    KeepPendingRecord(confPath, full, served, classes.Count());
+    return 0;
+  }
+  ReplaceRecord(&conf, full, served, classes.Count());
   if (!WriteLibraryConf(confPath, conf)) return kRegisterConfUnwritable;
   if (SamePath(confPath, OwnConfPath())) ForgetOwnConf();
   return 0;
@@ -89,6 +100,8 @@ int32_t UnregisterLibrary(const WideChar* path, int32_t mode, const WideChar* di
   const WideString full = AbsolutePath(given);
 
   LockHolder hold(RuntimeLock());
+  // Removal works on the files, so they first hold every registration made so far.
+  WritePendingRecords();
   const WideString own = OwnConfPath();
   // Where a registration with the same mode and directory wrote its record; a mode 0
   // registration wrote the runtime's own configuration, which is cleaned anyway.

@@ -21,10 +21,14 @@ enum : int32_t {
 // Records the library at path (made absolute) with the classes it lists, replacing an older
 // record of the same path, in: the runtime's own configuration (mode 0); directory's
 // ixalib.conf (mode 2 with a directory); the configuration beside the registered shared runtime
-// (mode 2 without one). Returns 0, or a negative result above with every file unchanged.
+// (mode 2 without one). Mode 2 writes its file at once; mode 0 keeps the record until the own
+// configuration is next needed on disk (pending_records.h). Returns 0, or a negative result
+// above with the target unchanged (records kept by earlier mode 0 registrations may have been
+// written before a mode 2 failure).
 int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* directory);
 
-// Removes the records of path (made absolute) from the runtime's own configuration, from the
+// Writes the records kept by mode 0 registrations first (pending_records.h), then removes the
+// records of path (made absolute) from the runtime's own configuration, from the
 // ixalib.conf beside the library and, for mode 2, from the configuration a registration with
 // mode 2 and directory writes (directory's ixalib.conf, or without one the shared runtime's);
 // a configuration left without records is deleted. Returns 0 when a record was removed,

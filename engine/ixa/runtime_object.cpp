@@ -16,10 +16,7 @@ class RuntimeObject final : public SingleInterfaceObject<IRuntime> {
   }
   // The runtime holds loaded libraries until it is shut down, so it always asks for that.
   int32_t Initialise() override { return 1; }
-  int32_t Shutdown() override {
-    ShutdownComponents();
-    return 0;
-  }
+  int32_t Shutdown() override { return ShutdownComponents(); }
   int32_t RegisterComponent(int32_t doRegister, const WideChar* path, int32_t mode,
                             const WideChar* directory) override {
     return doRegister ? RegisterLibrary(path, mode, directory)

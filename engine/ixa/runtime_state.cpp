@@ -2,6 +2,7 @@
 
 #include "engine/ixa/conf_location.h"
 #include "engine/ixa/library_conf.h"
+#include "engine/ixa/pending_records.h"
 #include "foundation/dyn_array.h"
 #include "runtime/component_library.h"
 #include "system/library.h"
@@ -101,6 +102,7 @@ int32_t CreateFromComponents(const Guid& classId, const Guid& iid, void** out, I
   {
     LockHolder hold(RuntimeLock());
     RuntimeState& state = State();
+    if (!WritePendingRecords()) return kConfUnwritable;
     if (!EnsureConf(state)) return kConfUnreadable;
     const WideString path = ServingLibrary(state.conf, classId);
     if (path.IsNull()) return kClassNotServed;
@@ -111,11 +113,14 @@ int32_t CreateFromComponents(const Guid& classId, const Guid& iid, void** out, I
   return create(&classId, &iid, out, outer);
 }
 
-void ShutdownComponents() {
+int32_t ShutdownComponents() {
   LockHolder hold(RuntimeLock());
+  // The last moment the runtime can bring what it was told to register onto disk.
+  const bool written = WritePendingRecords();
   RuntimeState& state = State();
   for (int32_t i = state.loaded.Count() - 1; i >= 0; --i)
     UnloadComponentLibrary(&state.loaded[i].library);
   state.loaded.SetSize(0, true);
   ForgetOwnConf();
+  return written ? 0 : kConfUnwritable;
 }

@@ -28,11 +28,16 @@ enum : int32_t {
   kClassNotServed = -20,      // no record of the runtime's configuration lists the class
   kLibraryUnavailable = -21,  // the library that serves it cannot be loaded or has no factory
   kConfUnreadable = -22,      // the runtime's configuration exists but cannot be read
+  kConfUnwritable = -23,      // registrations kept for a configuration could not be written to
+                              // it (and are dropped)
 };
 // Creates classId/iid through the library that the runtime's own configuration names for the
-// class (the most recent record wins), loading it on first use. Returns the library's result,
-// or a negative result above; *out is null on failure.
+// class (the most recent record wins), loading it on first use. Registrations kept for a
+// configuration are written first, so that the class is served from the file as it is on disk.
+// Returns the library's result, or a negative result above; *out is null on failure.
 int32_t CreateFromComponents(const Guid& classId, const Guid& iid, void** out, IObject* outer);
 
-// Unloads every component library the factory loaded and forgets the configuration.
-void ShutdownComponents();
+// Writes the registrations kept for a configuration, unloads every component library the
+// factory loaded and forgets the configuration. Returns 0, or kConfUnwritable when the kept
+// registrations could not be written (the libraries are unloaded all the same).
+int32_t ShutdownComponents();

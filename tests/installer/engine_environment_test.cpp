@@ -40,7 +40,14 @@ const Library kLibraries[] = {
 };
 
 // Payloads made from the built engine: complete, or with one entry left out or replaced.
-enum class Payload { kComplete, kNoOml, kEmptyConduit, kIxaNotALibrary };
+enum class Payload { kComplete, kNoOml, kEmptyConduit, kIxaNotALibrary, kPictorNoComponent };
+
+// A library that loads but lists no classes: the system's version.dll.
+std::string NoComponentLibrary() {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  return ReadWholeFile(std::wstring(system) + L"\\version.dll");
+}
 
 std::wstring ProbeProgram() { return WindowsPathOf(ENVIRONMENT_PROBE_EXE); }
 
@@ -76,6 +83,7 @@ class PayloadShelf {
       if (kind == Payload::kNoOml && entry == L"orrery_oml") continue;
       if (kind == Payload::kEmptyConduit && entry == L"orrery_conduit") bytes.clear();
       if (kind == Payload::kIxaNotALibrary && entry == L"orrery_ixa") bytes = "not a library";
+      if (kind == Payload::kPictorNoComponent && entry == L"orrery_pictor") bytes = NoComponentLibrary();
       if (!WriteWholeFile(source + L"\\" + entry, bytes))
         return Fail("cannot write " + Text(entry));
     }
@@ -216,15 +224,17 @@ void EngineEnvironmentTest::RunFromTemp(const std::wstring& temp) {
   EXPECT_EQ(VariableText(L"IXA_SHARED_PATH"), directory + L"\\ixa.dll");
   EXPECT_EQ(VariableText(L"IXA_LIBRARY_PATH"), directory + L"\\ixalib.conf");
 
-  // Bound from the unpacked runtime, with the five others in its configuration and served.
+  // Bound from the unpacked runtime, with the five others served and, from the first class it
+  // serves on, in its configuration on disk: the registrations wrote it once, not each.
   ASSERT_NE(RuntimeFactory(), nullptr);
+  EXPECT_FALSE(Exists(directory + L"\\ixalib.conf")) << "written by a registration on its own";
+  void* list = nullptr;
+  EXPECT_EQ(RuntimeFactory()(&kScriptHostClass, &kArgumentListInterface, &list, nullptr), 0);
+  if (list) static_cast<IObject*>(list)->Release();
   const std::vector<std::wstring> expected = {
       directory + L"\\conduit.dll", directory + L"\\lattice.dll", directory + L"\\lamina.dll",
       directory + L"\\pictor.dll", directory + L"\\oml.dll"};
   EXPECT_EQ(ConfiguredLibraries(directory + L"\\ixalib.conf"), expected);
-  void* list = nullptr;
-  EXPECT_EQ(RuntimeFactory()(&kScriptHostClass, &kArgumentListInterface, &list, nullptr), 0);
-  if (list) static_cast<IObject*>(list)->Release();
   EXPECT_EQ(CurrentDirectory(), startDirectory)
       << "registration does not leave the current directory in the engine's directory";
 
@@ -362,6 +372,30 @@ TEST_F(EngineEnvironmentTest, FailsWhenALibraryCannotBeUnpackedOrTheRuntimeNotBo
           << kLibraries[i].file;
     ReleasePayload();
   }
+}
+
+// A library the runtime refuses in the middle of the five shows its own message and does not
+// fail the setup; the libraries before and after it are registered all the same.
+TEST_F(EngineEnvironmentTest, ARefusedRegistrationShowsItsMessageAndTheOthersAreRegistered) {
+  ASSERT_NE(NoComponentLibrary(), "<missing>");
+  const std::wstring temp = scratch_->At(L"temp");
+  ASSERT_TRUE(MakeDirectories(temp));
+  SetEnvironmentVariableW(L"TMP", temp.c_str());
+  Accept(Payload::kPictorNoComponent);
+  ASSERT_TRUE(SetupEngineEnvironment());
+  const std::wstring directory = Std(EngineTempDirectory());
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].caption, L"Error");
+  EXPECT_EQ(boxes_.boxes[0].text, L"Registration Failed for \"" + directory + L"\\pictor.dll\"");
+  EXPECT_EQ(boxes_.boxes[0].flags, kBoxOk);
+
+  void* app = nullptr;
+  EXPECT_EQ(RuntimeFactory()(&kLatticeAppClass, &kLatticeAppInterface, &app, nullptr), 0);
+  if (app) static_cast<IObject*>(app)->Release();
+  const std::vector<std::wstring> expected = {directory + L"\\conduit.dll",
+                                              directory + L"\\lattice.dll",
+                                              directory + L"\\lamina.dll", directory + L"\\oml.dll"};
+  EXPECT_EQ(ConfiguredLibraries(directory + L"\\ixalib.conf"), expected);
 }
 
 // Names nobody can work out in advance: runs one after the other never share a name, and a

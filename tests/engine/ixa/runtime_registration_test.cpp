@@ -5,12 +5,15 @@
 
 #include <cstdlib>
 
+#include "engine/ixa/runtime_state.h"
 #include "runtime/runtime_loader.h"
 #include "support/build_paths.h"
 #include "support/engine_binding.h"
 #include "support/folder_names.h"
 #include "support/program_run.h"
 #include "support/scratch_test.h"
+#include "support/text.h"
+#include "support/whole_file.h"
 #include "system/environment.h"
 #include "system/file_stream.h"
 #include "system/paths.h"
@@ -67,19 +70,149 @@ class RuntimeRegistration : public ScratchTest {
   IRuntime* runtime_ = nullptr;
 };
 
+// Registered one after the other as the installer does at start-up: the configuration is
+// written once, by the first class lookup, with all five in their order.
 TEST_F(RuntimeRegistration, EveryEngineLibraryIsAComponentLibrary) {
-  const WideChar* const libraries[] = {u"conduit.dll", u"lattice.dll", u"lamina.dll", u"pictor.dll", u"oml.dll"};
-  for (const WideChar* name : libraries) {
+  const struct {
+    const WideChar* name;
+    const char* served;  // the classes, each after a TAB
+  } libraries[] = {
+      {u"conduit.dll", ""},
+      {u"lattice.dll", "\t{086FE20A-9F52-44DA-B3DB-EE87864D1939}"},
+      {u"lamina.dll", "\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}"},
+      {u"pictor.dll", ""},
+      {u"oml.dll", ""},
+  };
+  std::string expected;
+  for (const auto& [name, served] : libraries) {
     const WideString path = CopyEngineLibrary(name, components_);
     EXPECT_EQ(runtime_->RegisterComponent(1, path.Data(), 0, nullptr), 0) << NarrowString(path).Data();
+    expected += Utf8FromWide(Std(path)) + served + "\n";
   }
-  const NarrowString conf = ReadFileText(OwnConf());
-  for (const WideChar* name : libraries)
-    EXPECT_GE(conf.Find(NarrowString(name), false), 0) << conf.Data();
-  // Only lamina serves a class today.
-  EXPECT_GE(conf.Find(NarrowString("lamina.dll\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\n"), false), 0)
-      << conf.Data();
-  EXPECT_GE(conf.Find(NarrowString("conduit.dll\n"), false), 0) << conf.Data();
+  EXPECT_FALSE(Exists(OwnConf())) << "no registration rewrote the configuration on its own";
+  IArgumentList* list = nullptr;
+  ASSERT_EQ(CreateScriptList(&list), 0);
+  list->Release();
+  EXPECT_EQ(ReadWholeFile(OwnConf()), expected);
+}
+
+// Records kept by mode 0 registrations reach the file, in one write, whenever it is next
+// needed on disk; until then the file is as it was. What another process wrote into it meanwhile
+// stays, and lines that are no records are kept.
+TEST_F(RuntimeRegistration, KeptRegistrationsAreWrittenWhenTheFileIsNextNeeded) {
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  const WideString conduit = CopyEngineLibrary(u"conduit.dll", components_);
+  const WideString oml = CopyEngineLibrary(u"oml.dll", components_);
+  const WideString elsewhere = MakeDirectory(u"elsewhere");
+  const WideString elsewhereConf = JoinPath(elsewhere, WideString(u"ixalib.conf"));
+  const std::string before = "# kept\nC:\\earlier\\old.dll\n";
+  const std::string meanwhile = "C:\\another\\process.dll\n";
+  const std::string after = before + meanwhile + Utf8FromWide(Std(conduit)) + "\n" +
+                            Utf8FromWide(Std(lamina)) + "\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\n";
+  enum Trigger { kLookup, kShutdown, kModeTwo, kUnregister, kUnbind };
+  const struct {
+    const char* what;
+    Trigger trigger;
+  } cases[] = {
+      {"a class lookup", kLookup},
+      {"shutdown", kShutdown},
+      {"a mode 2 registration into another directory", kModeTwo},
+      {"an unregistration", kUnregister},
+      {"unbinding the runtime", kUnbind},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteWholeFile(OwnConf(), before));
+    DeleteFileW(reinterpret_cast<const wchar_t*>(elsewhereConf.Data()));
+    ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
+    ASSERT_EQ(runtime_->RegisterComponent(1, conduit.Data(), 0, nullptr), 0);
+    ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0) << "again: replaced";
+    EXPECT_EQ(ReadWholeFile(OwnConf()), before) << "nothing written yet";
+    ASSERT_TRUE(WriteWholeFile(OwnConf(), before + meanwhile));
+
+    switch (c.trigger) {
+      case kLookup: {
+        IArgumentList* list = nullptr;
+        EXPECT_EQ(CreateScriptList(&list), 0) << "served from the file as written";
+        if (list) list->Release();
+        break;
+      }
+      case kShutdown:
+        EXPECT_EQ(runtime_->Shutdown(), 0);
+        break;
+      case kModeTwo:
+        EXPECT_EQ(runtime_->RegisterComponent(1, oml.Data(), 2, elsewhere.Data()), 0);
+        EXPECT_EQ(ReadWholeFile(elsewhereConf), Utf8FromWide(Std(oml)) + "\n") << "written at once";
+        break;
+      case kUnregister:
+        EXPECT_EQ(runtime_->RegisterComponent(0, oml.Data(), 0, nullptr), 1) << "oml was never registered";
+        break;
+      case kUnbind:
+        runtime_->Release();
+        runtime_ = nullptr;
+        UnbindRuntime();
+        break;
+    }
+    EXPECT_EQ(ReadWholeFile(OwnConf()), after);
+    if (!runtime_) {
+      ASSERT_TRUE(BindEngine(configuration_));
+      runtime_ = NewRuntime();
+      ASSERT_NE(runtime_, nullptr);
+    }
+  }
+}
+
+// Every registration still answers for itself: a refused one in the middle leaves the others,
+// and a configuration that cannot be read refuses at once. A kept record whose file cannot be
+// written when it is needed makes that lookup or shutdown fail, and is not registered, as a
+// registration that could not be written never was.
+TEST_F(RuntimeRegistration, FailuresAmongKeptRegistrations) {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  const WideString noList = JoinPath(WideString(reinterpret_cast<const WideChar*>(system)),
+                                     WideString(u"version.dll"));
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  const WideString conduit = CopyEngineLibrary(u"conduit.dll", components_);
+  const std::wstring ownPath = Std(OwnConf());
+  const wchar_t* own = ownPath.c_str();
+
+  EXPECT_EQ(runtime_->RegisterComponent(1, conduit.Data(), 0, nullptr), 0);
+  EXPECT_NE(runtime_->RegisterComponent(1, noList.Data(), 0, nullptr), 0) << "no component library";
+  EXPECT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
+  IArgumentList* list = nullptr;
+  ASSERT_EQ(CreateScriptList(&list), 0);
+  list->Release();
+  EXPECT_EQ(ReadWholeFile(OwnConf()), Utf8FromWide(Std(conduit)) + "\n" + Utf8FromWide(Std(lamina)) +
+                                          "\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\n");
+  ASSERT_EQ(runtime_->RegisterComponent(0, lamina.Data(), 0, nullptr), 0);
+  ASSERT_EQ(runtime_->RegisterComponent(0, conduit.Data(), 0, nullptr), 0);
+  ASSERT_FALSE(Exists(OwnConf()));
+
+  // A folder in the configuration's place can be neither read nor replaced.
+  ASSERT_TRUE(CreateDirectoryW(own, nullptr));
+  EXPECT_NE(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0) << "unreadable: refused at once";
+  EXPECT_NE(CreateScriptList(&list), 0);
+  ASSERT_TRUE(RemoveDirectoryW(own));
+
+  const struct {
+    const char* what;
+    bool shutdown;
+  } cases[] = {{"the lookup that needs the file", false}, {"shutdown", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
+    ASSERT_TRUE(CreateDirectoryW(own, nullptr));
+    if (c.shutdown) {
+      EXPECT_EQ(runtime_->Shutdown(), kConfUnwritable);
+    } else {
+      EXPECT_EQ(CreateScriptList(&list), kConfUnwritable);
+      EXPECT_EQ(list, nullptr);
+    }
+    ASSERT_TRUE(RemoveDirectoryW(own));
+    EXPECT_NE(CreateScriptList(&list), 0) << "the record that could not be written is dropped";
+    EXPECT_EQ(list, nullptr);
+    EXPECT_FALSE(Exists(OwnConf()));
+  }
 }
 
 TEST_F(RuntimeRegistration, RegisteredClassIsServedHereAndInALaterProcess) {
@@ -280,15 +413,16 @@ TEST_P(RuntimeRegistrationInFolder, TheConfigurationBesideTheRuntimeNamesTheComp
   ASSERT_NE(runtime, nullptr);
   EXPECT_EQ(runtime->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
 
+  void* list = nullptr;
+  EXPECT_EQ(CreateObject(kScriptHostClass, kArgumentListInterface, &list), 0)
+      << "served from there";
+  if (list) static_cast<IObject*>(list)->Release();
+  // Written there by that first lookup.
   const NarrowString conf = ReadFileText(JoinPath(directory, WideString(u"ixalib.conf")));
   const std::string expected =
       Utf8FromWide(folder.At(L"lamina.dll")) + "\t{5D24FC4D-FB2F-4783-9D75-0B034132082E}\n";
   EXPECT_EQ(conf.IsNull() ? std::string("<missing>") : std::string(conf.Data(), conf.Length()),
             expected);
-  void* list = nullptr;
-  EXPECT_EQ(CreateObject(kScriptHostClass, kArgumentListInterface, &list), 0)
-      << "served from there";
-  if (list) static_cast<IObject*>(list)->Release();
   EXPECT_EQ(runtime->RegisterComponent(0, lamina.Data(), 0, nullptr), 0);
   runtime->Release();
 }
