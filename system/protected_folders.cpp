@@ -58,25 +58,149 @@ constexpr ShellFolder kShellFolders[] = {
 
 constexpr int kProfileFolder = 0x28;
 
-// Adds folder under its own name and its short one.
-void Add(const WideString& folder, const char* reason, ProtectedFolderList* folders) {
-  if (folder.Length() == 0) return;
-  AddProtectedFolder(folder, reason, folders);
+// The names of a normalized path's levels, one after the other.
+struct LevelWalk {
+  const WideChar* text;
+  uint32_t length;
+  uint32_t position;
+};
+
+// The length of the root of a normalized path with at least one level ("C:", or
+// "\\SERVER\SHARE"): the text in front of the separator that starts its first level.
+uint32_t RootLength(const NormalizedPath& path) {
+  const WideChar* text = path.text.Data();
+  uint32_t at = path.text.Length();
+  int32_t seen = 0;
+  while (at > 0) {
+    --at;
+    if (text[at] == u'\\' && ++seen == path.levels) return at;
+  }
+  return 0;
+}
+
+LevelWalk LevelsOf(const NormalizedPath& path) {
+  return LevelWalk{path.text.Data(), path.text.Length(), RootLength(path)};
+}
+
+// Sets *name and *size to the next level's name; false after the last one.
+bool NextLevel(LevelWalk* walk, const WideChar** name, uint32_t* size) {
+  while (walk->position < walk->length && walk->text[walk->position] == u'\\') ++walk->position;
+  if (walk->position >= walk->length) return false;
+  const uint32_t start = walk->position;
+  while (walk->position < walk->length && walk->text[walk->position] != u'\\') ++walk->position;
+  *name = walk->text + start;
+  *size = walk->position - start;
+  return true;
+}
+
+bool SameName(const WideChar* a, uint32_t aSize, const WideChar* b, uint32_t bSize) {
+  return aSize == bSize && Compare(a, b, true, static_cast<int>(aSize)) == 0;
+}
+
+// True when both have at least one level and the same root.
+bool SameRoot(const NormalizedPath& a, const NormalizedPath& b) {
+  if (a.form != b.form || a.levels < 1 || b.levels < 1) return false;
+  const uint32_t root = RootLength(a);
+  return root == RootLength(b) && Compare(a.text.Data(), b.text.Data(), true, static_cast<int>(root)) == 0;
+}
+
+// True when name (a level of a normalized path) has the shape of a short name: up to eight
+// characters, or up to eight, one dot and up to three. Any character may be in it, so that no
+// short name is taken for a long one.
+bool HasShortShape(const WideChar* name, uint32_t size) {
+  uint32_t dot = size;
+  for (uint32_t i = 0; i < size; ++i) {
+    if (name[i] != u'.') continue;
+    if (dot != size) return false;
+    dot = i;
+  }
+  if (dot == size) return size <= 8;
+  return dot <= 8 && size - dot - 1 <= 3;
+}
+
+// True when path could be folder, or a folder that holds it, with some levels under their short
+// names: the same root, no more levels, and each level either short-shaped or as long as the
+// folder's name at that level (the short name of a level that has none is its long name as it
+// stands on the disk, which differs from the folder's name at most in letter case).
+bool MaySpellWithShortNames(const NormalizedPath& path, const NormalizedPath& folder) {
+  if (path.levels > folder.levels || !SameRoot(path, folder)) return false;
+  LevelWalk inPath = LevelsOf(path);
+  LevelWalk inFolder = LevelsOf(folder);
+  const WideChar* name = nullptr;
+  const WideChar* folderName = nullptr;
+  uint32_t size = 0;
+  uint32_t folderSize = 0;
+  while (NextLevel(&inPath, &name, &size)) {
+    if (!NextLevel(&inFolder, &folderName, &folderSize)) return false;
+    if (size != folderSize && !HasShortShape(name, size)) return false;
+  }
+  return true;
+}
+
+// True when path is the place's folder or holds it, each of its levels written with the
+// folder's long or its short name at that level, or path holds the short name as a whole.
+bool SpellsWithShortNames(const NormalizedPath& path, const ProtectedPlace& place) {
+  const NormalizedPath& longName = place.folder.path;
+  const NormalizedPath& shortName = place.shortName;
+  if (IsSameOrBelow(shortName, path)) return true;
+  if (path.levels > longName.levels || shortName.levels != longName.levels ||
+      !SameRoot(path, longName) || !SameRoot(longName, shortName))
+    return false;
+  LevelWalk inPath = LevelsOf(path);
+  LevelWalk inLong = LevelsOf(longName);
+  LevelWalk inShort = LevelsOf(shortName);
+  const WideChar* name = nullptr;
+  const WideChar* longLevel = nullptr;
+  const WideChar* shortLevel = nullptr;
+  uint32_t size = 0;
+  uint32_t longSize = 0;
+  uint32_t shortSize = 0;
+  while (NextLevel(&inPath, &name, &size)) {
+    if (!NextLevel(&inLong, &longLevel, &longSize) || !NextLevel(&inShort, &shortLevel, &shortSize))
+      return false;
+    if (!SameName(name, size, longLevel, longSize) && !SameName(name, size, shortLevel, shortSize))
+      return false;
+  }
+  return true;
+}
+
+void ReadShortName(ProtectedPlace* place) {
+  place->shortNameRead = true;
   WideString shortForm;
-  if (ReadShortPath(folder, &shortForm)) AddProtectedFolder(shortForm, reason, folders);
+  if (ReadShortPath(place->spelling, &shortForm)) place->shortName = NormalizePath(shortForm);
 }
 
 }  // namespace
 
-void ReadProtectedFolders(ProtectedFolderList* folders) {
+void AddProtectedPlace(const WideString& folder, const char* reason, ProtectedPlaces* places) {
+  if (folder.Length() == 0) return;
+  const NormalizedPath path = NormalizePath(folder);
+  if (path.form != PathForm::kDrive && path.form != PathForm::kShare) return;
+  places->Add(ProtectedPlace{ProtectedFolder{path, reason}, folder, false, NormalizedPath()});
+}
+
+void ReadProtectedFolders(ProtectedPlaces* places) {
   for (const ShellFolder& shell : kShellFolders) {
     WideString path;
     if (!ReadShellFolderPath(shell.csidl, &path)) continue;
-    Add(path, shell.reason, folders);
-    if (shell.csidl == kProfileFolder) Add(ParentDirectory(path), "the folder of all user profiles", folders);
+    AddProtectedPlace(path, shell.reason, places);
+    if (shell.csidl == kProfileFolder)
+      AddProtectedPlace(ParentDirectory(path), "the folder of all user profiles", places);
   }
   WideString place;
-  if (ReadWindowsDirectory(&place)) Add(place, "the Windows folder", folders);
-  if (ReadSystemDirectory(&place)) Add(place, "the system folder", folders);
-  if (ReadTempDirectory(&place)) Add(place, "the folder for temporary files", folders);
+  if (ReadWindowsDirectory(&place)) AddProtectedPlace(place, "the Windows folder", places);
+  if (ReadSystemDirectory(&place)) AddProtectedPlace(place, "the system folder", places);
+  if (ReadTempDirectory(&place)) AddProtectedPlace(place, "the folder for temporary files", places);
+}
+
+const char* ProtectedPathRefusal(const WideString& path, ProtectedPlaces* places) {
+  const NormalizedPath normalized = NormalizePath(path);
+  if (const char* refusal = PathRemovalRefusal(normalized)) return refusal;
+  for (ProtectedPlace& place : *places) {
+    if (IsSameOrBelow(place.folder.path, normalized)) return place.folder.reason;
+    if (!MaySpellWithShortNames(normalized, place.folder.path)) continue;
+    if (!place.shortNameRead) ReadShortName(&place);
+    if (SpellsWithShortNames(normalized, place)) return place.folder.reason;
+  }
+  return nullptr;
 }

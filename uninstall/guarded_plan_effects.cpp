@@ -17,7 +17,7 @@ ItemResult Refuse(const WideString& item, const char* reason) {
 // Refuses path for command, or hands it to call with the inner effects.
 template <typename Call>
 ItemResult GuardPath(void* context, const WideChar* command, const WideString& path, Call call) {
-  if (const char* reason = RemovalRefusal(path, State(context)->folders))
+  if (const char* reason = ProtectedPathRefusal(path, &State(context)->folders))
     return Refuse(WideString::Formatted(u"%s \"%s\"", command, TextOf(path)), reason);
   return call(State(context)->inner);
 }

@@ -4,12 +4,12 @@
 // support log record that says why.
 #pragma once
 
-#include "foundation/removal_rules.h"
+#include "system/protected_folders.h"
 #include "uninstall/plan_commands.h"
 
 struct GuardedEffectsState {
   PlanEffects inner;              // the effects that run for the items that may go
-  ProtectedFolderList folders;    // the protected folders of this machine
+  ProtectedPlaces folders;        // the protected folders of this machine, short names on need
 };
 
 // Returns effects that answer kItemRefused for a refused item and call state->inner's for the

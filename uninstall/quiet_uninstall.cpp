@@ -9,7 +9,9 @@
 #include "uninstall/uninstaller_payload.h"
 
 int RunQuietUninstall(UninstallerScriptObject* object, const WideString& programPath) {
-  if (!AcceptUninstallerPayload(object, programPath)) {
+  // No script runs without the window: the object is not published, so the script host is
+  // never made; the payload is checked all the same.
+  if (!OpenUninstallerPayload(object, programPath)) {
     ShowMessageBox(NarrowString("Fatal Error..."),
                    NarrowString("This file has been damaged and will not work!"), kBoxOk);
     object->ReleaseRunObjects();

@@ -25,7 +25,7 @@ void OpenPayload(UninstallerScriptObject* object, const uint8_t* bytes, uint32_t
 
 }  // namespace
 
-bool AcceptUninstallerPayload(UninstallerScriptObject* object, const WideString& programPath) {
+bool OpenUninstallerPayload(UninstallerScriptObject* object, const WideString& programPath) {
   object->image = new (std::nothrow) ModuleImage();
   if (object->image) {
     const int loaded = programPath.IsNull() ? LoadModuleImage(object->image)
@@ -35,6 +35,11 @@ bool AcceptUninstallerPayload(UninstallerScriptObject* object, const WideString&
     if (loaded == 0 && LocatePayload(object->image, &bytes, &size) == 0)
       OpenPayload(object, bytes, size);
   }
+  return object->image && object->payload && object->archive;
+}
+
+bool AcceptUninstallerPayload(UninstallerScriptObject* object, const WideString& programPath) {
+  const bool opened = OpenUninstallerPayload(object, programPath);
   const bool registered = RegisterUninstallerScriptObject(object);
-  return object->image && object->payload && object->archive && registered;
+  return opened && registered;
 }

@@ -7,9 +7,14 @@
 #include "uninstall/uninstaller_script_object.h"
 
 // Reads the running executable (programPath null) or the file at programPath into memory,
-// verifies the trailer and the checksum, opens the engine archive over the payload (no copy)
-// and registers object with the script host. Returns true when the module image, the payload
-// stream and the archive exist in object and the registration succeeded; on false whatever
-// was made is kept in object for ReleaseRunObjects.
+// verifies the trailer and the checksum and opens the engine archive over the payload (no
+// copy). Returns true when the module image, the payload stream and the archive exist in
+// object; on false whatever was made is kept in object for ReleaseRunObjects.
+bool OpenUninstallerPayload(UninstallerScriptObject* object,
+                            const WideString& programPath = WideString());
+
+// OpenUninstallerPayload, then registers object with the script host, for the window's
+// script. Returns true when the payload opened and the registration succeeded; on false
+// whatever was made is kept in object for ReleaseRunObjects.
 bool AcceptUninstallerPayload(UninstallerScriptObject* object,
                               const WideString& programPath = WideString());

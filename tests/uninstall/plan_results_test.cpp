@@ -115,7 +115,7 @@ TEST_F(PlanResults, ARefusedItemIsARecordWithItsReasonAndTouchesNothing) {
                   PresetTree, PresetKey};
   GuardedEffectsState guarded;
   guarded.inner = LoggedPlanEffects(&logged);
-  AddProtectedFolder(WideString(u"C:\\Program Files"), "the program files folder", &guarded.folders);
+  AddProtectedPlace(WideString(u"C:\\Program Files"), "the program files folder", &guarded.folders);
   PlanOutcome outcome;
   RunPlanCommands(WideString(u"rmtree \"T:\\\"\nrmtree \"C:\\Program Files\\Auralis2\\..\"\n"
                              u"regdelete HKCU \"Software\" \"\"\nregdelete HKCU \"Software\" \"V\"\n"
@@ -131,6 +131,41 @@ TEST_F(PlanResults, ARefusedItemIsARecordWithItsReasonAndTouchesNothing) {
   EXPECT_EQ(bodies[3], "rmtree \"T:\\\": REFUSED - the root of a drive is never removed");
   EXPECT_EQ(bodies[4], "rmtree \"C:\\Program Files\\Auralis2\\..\": REFUSED - the program files "
                        "folder is never removed");
+}
+
+// A protected folder written with short names, wholly or for some of its levels, is refused
+// before anything touches it, as under its long name; a file in it still goes.
+TEST_F(PlanResults, AProtectedFolderWrittenWithShortNamesIsRefused) {
+  const std::wstring top = scratch_.At(L"Shared Media Library");
+  const std::wstring folder = top + L"\\Album Collection";
+  ASSERT_TRUE(MakeDirectories(folder));
+  wchar_t shortFolder[MAX_PATH] = {};
+  wchar_t shortTop[MAX_PATH] = {};
+  ASSERT_NE(GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH), 0u);
+  ASSERT_NE(GetShortPathNameW(top.c_str(), shortTop, MAX_PATH), 0u);
+  ASSERT_NE(std::wstring(shortTop), top) << "the file system gives no short names";
+  const std::string wholeShort = Text(std::wstring(shortFolder));
+  const std::string partlyShort = Text(std::wstring(shortTop)) + "\\Album Collection";
+  Preset preset;
+  preset.results = {kItemRemoved};
+  LoggedEffectsState logged;
+  logged.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory,
+                  PresetTree, PresetKey};
+  GuardedEffectsState guarded;
+  guarded.inner = LoggedPlanEffects(&logged);
+  AddProtectedPlace(Wide(folder), "the shared library", &guarded.folders);
+  PlanOutcome outcome;
+  RunPlanCommands(WideString(("rmtree \"" + wholeShort + "\"\nrd \"" + partlyShort + "\"\ndel \"" +
+                              wholeShort + "\\a.txt\"\n").c_str()),
+                  GuardedPlanEffects(&guarded), &outcome);
+  EXPECT_EQ(preset.calls, (std::vector<std::string>{"del " + wholeShort + "\\a.txt"}));
+  EXPECT_EQ(outcome.failed.Count(), 2);
+  const std::vector<std::string> bodies = Bodies(logPath_);
+  ASSERT_EQ(bodies.size(), 3u);
+  // Files go while the plan is walked, then the folders, then the trees.
+  EXPECT_EQ(bodies[0], "del \"" + wholeShort + "\\a.txt\": done");
+  EXPECT_EQ(bodies[1], "rd \"" + partlyShort + "\": REFUSED - the shared library is never removed");
+  EXPECT_EQ(bodies[2], "rmtree \"" + wholeShort + "\": REFUSED - the shared library is never removed");
 }
 
 // A key the install made that still holds something stays by design and is no failure; one

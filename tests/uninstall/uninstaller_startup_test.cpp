@@ -6,6 +6,7 @@
 
 #include "foundation/exit_codes.h"
 #include "runtime/engine_objects.h"
+#include "uninstall/quiet_uninstall.h"
 #include "uninstall/relaunch.h"
 #include "uninstall/uninstall_window.h"
 #include "uninstall/uninstaller_methods.h"
@@ -110,6 +111,40 @@ TEST_F(UninstallerStartup, OnlyASoundPayloadIsAccepted) {
     EXPECT_FALSE(refused->archive) << Text(path);
     refused->ReleaseRunObjects();
   }
+}
+
+// The quiet run checks the payload as the window run does: a damaged, bare or missing file gets
+// the damaged-file message and no plan; a sound one plans every package of the log.
+TEST_F(UninstallerStartup, AQuietRunPlansOnlyWithASoundPayload) {
+  WriteScratch(u"log.xml", kLog);
+  const WideString sound = Packed(kCloseAtOnce);
+  ASSERT_FALSE(sound.IsNull());
+  std::string bytes = ReadWholeFile(sound);
+  bytes[4096 + (bytes.size() - 4096 - 24) / 2] ^= 0x01;
+  const WideString damaged = WriteScratch(u"damaged.exe", bytes);
+  const WideString bare = WriteScratch(u"bare.exe", std::string(8192, 'M'));
+  for (const WideString& path : {damaged, bare, Path(u"missing.exe")}) {
+    Boxes().clear();
+    UninstallerScriptObject* object = NewObject();
+    EXPECT_EQ(RunQuietUninstall(object, path), kExitPayloadRefused) << Text(path);
+    ASSERT_EQ(Boxes().size(), 1u) << Text(path);
+    EXPECT_EQ(Boxes()[0].caption, "Fatal Error...");
+    EXPECT_EQ(Boxes()[0].text, "This file has been damaged and will not work!");
+    EXPECT_EQ(ReadWholeFile(object->planPath), "<missing>") << Text(path);
+    EXPECT_TRUE(RelaunchCommandLine().IsNull());
+    EXPECT_FALSE(object->archive || object->payload || object->image);
+  }
+
+  Boxes().clear();
+  UninstallerScriptObject* object = NewObject();
+  EXPECT_EQ(RunQuietUninstall(object, sound), kExitSuccess);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(object->selectedIds.Count(), 1);
+  // The plan is UTF-16 text.
+  const std::string player("p\0l\0a\0y\0e\0r\0.\0e\0x\0e\0", 20);
+  EXPECT_NE(ReadWholeFile(object->planPath).find(player), std::string::npos);
+  EXPECT_FALSE(RelaunchCommandLine().IsNull());
+  EXPECT_FALSE(object->archive || object->payload || object->image);
 }
 
 TEST_F(UninstallerStartup, TheWindowStageReportsADamagedFileAndABadMarkup) {
