@@ -9,6 +9,7 @@
 #include "system/file_replace.h"
 #include "system/file_stream.h"
 #include "system/paths.h"
+#include "system/thread.h"
 
 namespace {
 
@@ -307,4 +308,36 @@ TEST_F(UninstallLogTest, CheckpointSavesTheRecordsAndHoldsTheLogAgain) {
   EXPECT_FALSE(FileExists(LogJournalPath(logPath_)));
   const std::string saved = ReadWhole(logPath_);
   EXPECT_NE(saved.find("<file path=\"C:\\A2\\a.dll\""), std::string::npos) << saved;
+}
+
+namespace {
+
+uint32_t CloseAfterAMoment(void* reader) {
+  PauseThread(150);
+  static_cast<FileStream*>(reader)->Close();
+  return 0;
+}
+
+}  // namespace
+
+// Another setup starting up reads the log for a moment (it looks for an earlier installation);
+// the open for an edit waits for it rather than install without a record. A log held for good
+// is still refused.
+TEST_F(UninstallLogTest, TheOpenWaitsForAReaderToFinish) {
+  ASSERT_TRUE(WriteWhole(logPath_, "<UninstallLog><packages/><files/></UninstallLog>"));
+  ConfigPackage package(u"a2", u"auralis", u"Auralis 2");
+  {
+    FileStream reader;
+    ASSERT_TRUE(reader.Open(logPath_, kStreamRead | kStreamShareRead | kStreamOpenExisting));
+    ThreadHandle closer;
+    ASSERT_TRUE(StartThread(CloseAfterAMoment, &reader, &closer));
+    UninstallLog log;
+    EXPECT_EQ(OpenUninstallLogAt(logPath_, package.package(), &log), kLogOk);
+    WaitForThread(closer);
+    ReleaseUninstallLog(&log);
+  }
+  FileStream holder;
+  ASSERT_TRUE(holder.Open(logPath_, kStreamRead | kStreamShareRead | kStreamOpenExisting));
+  UninstallLog log;
+  EXPECT_EQ(OpenUninstallLogAt(logPath_, package.package(), &log), kLogNotOpened);
 }
