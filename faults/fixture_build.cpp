@@ -107,8 +107,9 @@ void ClearMachineState(const std::wstring& instdir) {
   const size_t slash = instdir.find_last_of(L'\\');
   if (slash != std::wstring::npos && slash > 3) RemoveDirectoryW(instdir.substr(0, slash).c_str());
   for (const wchar_t* name : {L"OrreryUninstall.xml", L"OrreryUninstall.xml.old",
-                              L"OrreryUninstall.tmp", L"NewOrreryUI.xml", L"NewOrreryUI.xml.old",
-                              L"UIActions.txt"})
+                              L"OrreryUninstall.tmp", L"OrreryUninstall.xml.jnl",
+                              L"OrreryUninstall.xml.jnl.tmp", L"NewOrreryUI.xml",
+                              L"NewOrreryUI.xml.old", L"UIActions.txt"})
     DeleteFileW(SystemDirectoryFile(name).c_str());
   SHDeleteKeyW(HKEY_CURRENT_USER, kFaultsKey);
   RemoveTempEngineDirectories();

@@ -79,7 +79,8 @@ int RunUninstallKills(const std::wstring& work, const std::wstring& figures, uns
   const std::string planBytes = Plan(work, 3000);
   const std::wstring command = QuoteArgument(BinPath(L"uninstall.exe")) + L" " + QuoteArgument(plan);
   auto prepare = [&]() {
-    for (const wchar_t* name : {L"OrreryUninstall.xml.old", L"NewOrreryUI.xml.old"})
+    for (const wchar_t* name :
+         {L"OrreryUninstall.xml.old", L"OrreryUninstall.xml.jnl", L"NewOrreryUI.xml.old"})
       DeleteFileW(SystemDirectoryFile(name).c_str());
     return WriteWholeFile(LogPath(), oldLog) && WriteWholeFile(WorkingCopyPath(), newLog) &&
            WriteWholeFile(plan, planBytes);

@@ -15,6 +15,7 @@
 #include "system/paths.h"
 #include "system/registry_key.h"
 #include "system/support_log.h"
+#include "system/thread.h"
 #include "system/system_error_text.h"
 
 namespace {
@@ -303,6 +304,7 @@ InstallEffects RecordingInstallEffects(InstallRecorder* recorder) {
 
 void ClearLastSystemError() {}
 uint32_t LastSystemError() { return 0; }
+void PauseThread(uint32_t) {}
 WideString SystemErrorDescription(uint32_t) { return WideString(u""); }
 bool SupportLogIsOpen() { return false; }
 bool WriteSupportLog(const WideString&) { return false; }

@@ -45,6 +45,10 @@ struct ExecutionContext {
   KnownFolders* folders = nullptr;
   // The configuration's packages by "ID" and "name", for the includes; may be null.
   ConfigPackageIndex* configPackages = nullptr;
+  // Top-level: the install run's log, kept open and locked from one top-level package to the
+  // next (each package checkpoints it, EndRunLog saves it), so that a run of many packages
+  // loads and writes the whole log once; null: the package opens and saves its own.
+  UninstallLog* runLog = nullptr;
 };
 
 // The indexes of the open log's "file" records and shared "file" entries, for the log

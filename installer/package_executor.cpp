@@ -130,11 +130,20 @@ void ExecutePackage(const ExecutionContext& context) {
     return;
   }
   const InstallEffects& effects = *context.effects;
-  UninstallLog log;
-  const WideString logPath = effects.logPath(effects.context);
-  const int opened = OpenUninstallLogAt(logPath, context.package, &log, effects.log);
+  // A run's log stays open from package to package (see ExecutionContext::runLog); without one
+  // the package opens, saves and releases its own.
+  UninstallLog own;
+  UninstallLog& log = context.runLog ? *context.runLog : own;
+  int opened;
+  if (log.document) {
+    opened = SwitchUninstallLogPackage(&log, context.package);
+  } else {
+    const WideString logPath = effects.logPath(effects.context);
+    opened = OpenUninstallLogAt(logPath, context.package, &log, effects.log);
+    if (opened != kLogOk) log.path = logPath;
+  }
   if (opened != kLogOk)
-    ReportActionFailed("log", logPath,
+    ReportActionFailed("log", log.path,
                        WideString::Formatted(u"the uninstall log could not be opened (code %d); "
                                              u"the package installs without a record",
                                              opened));
@@ -142,11 +151,25 @@ void ExecutePackage(const ExecutionContext& context) {
   ConfigPackageIndex configPackages;
   ExecutionContext top = context;
   top.packageRecord = log.packageRecord;
-  top.sharedList = log.sharedList;
+  top.sharedList = log.packageRecord ? log.sharedList : nullptr;
   top.log = &log;
   top.folders = &folders;
   if (!top.configPackages) top.configPackages = &configPackages;
   RunActions(top);
-  if (log.packageRecord || log.sharedList) ReportLogSave(SaveUninstallLog(&log), log.path);
-  ReleaseUninstallLog(&log);
+  if (!log.packageRecord) {
+    if (!context.runLog) ReleaseUninstallLog(&log);
+  } else if (context.runLog) {
+    // The next package goes on in the same log; what this one recorded is made durable now.
+    const int saved = CheckpointUninstallLog(&log);
+    if (saved != kLogOk) ReportLogSave(saved, log.path);
+  } else {
+    ReportLogSave(SaveUninstallLog(&log), log.path);
+    ReleaseUninstallLog(&log);
+  }
+}
+
+void EndRunLog(UninstallLog* log) {
+  if (log->document && (log->packageRecord || log->sharedList))
+    ReportLogSave(SaveUninstallLog(log), log->path);
+  ReleaseUninstallLog(log);
 }

@@ -7,7 +7,8 @@
 
 void InstallTopLevelPackage(IXmlElement* root, IXmlElement* package, int32_t index,
                             const NarrowStringList& subPackages, ProgressCallback progress,
-                            const InstallEffects& effects, ConfigPackageIndex* configPackages) {
+                            const InstallEffects& effects, ConfigPackageIndex* configPackages,
+                            UninstallLog* runLog) {
   WideString id;
   package->GetAttribute("ID", &id);
   ReportStep(WideString::Formatted(u"package \"%s\": installing", id.IsNull() ? u"" : id.Data()));
@@ -20,6 +21,7 @@ void InstallTopLevelPackage(IXmlElement* root, IXmlElement* package, int32_t ind
   context.packageIndex = index;
   context.effects = &effects;
   context.configPackages = configPackages;
+  context.runLog = runLog;
   ExecutePackage(context);
 }
 
@@ -28,10 +30,13 @@ void InstallAllPackages(IXmlElement* root, ProgressCallback progress,
   NarrowStringList all;
   all.Add(NarrowString("All"));
   ConfigPackageIndex configPackages;
+  UninstallLog log;
   const int32_t count = root->CountChildren("package");
   for (int32_t i = 0; i < count; ++i) {
     const Held<IXmlElement> package(root->GetChild("package", i));
     if (package && package->GetBooleanAttribute("include_in_all", true))
-      InstallTopLevelPackage(root, package.get(), i, all, progress, effects, &configPackages);
+      InstallTopLevelPackage(root, package.get(), i, all, progress, effects, &configPackages,
+                             &log);
   }
+  EndRunLog(&log);
 }

@@ -1,5 +1,6 @@
 #include "log/log_paths.h"
 
+#include "log/journal_fold.h"
 #include "log/log_schema.h"
 #include "system/file_replace.h"
 #include "system/special_folders.h"
@@ -27,7 +28,12 @@ WideString LogSetAsidePath(const WideString& path) {
 }
 
 int RecoverLogFile(const WideString& path) {
-  return RecoverReplacedFile(path, LogSetAsidePath(path));
+  const int recovered = RecoverReplacedFile(path, LogSetAsidePath(path));
+  if (recovered == kRecoverRestoreFailed) return recovered;
+  // A journal that cannot be folded holds records the log lacks: reading the log without them
+  // (and an uninstall putting its edit of it in place) would lose them.
+  if (FoldLogJournal(path) == kFoldFailed) return kRecoverRestoreFailed;
+  return recovered;
 }
 
 bool ReplaceLogFile(const WideString& target, const WideString& replacement) {

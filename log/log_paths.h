@@ -15,7 +15,9 @@ WideString LogWorkingCopyPath();
 WideString LogSetAsidePath(const WideString& path);
 
 // Puts a replacement of the log file at path that was cut short back in order (the set-aside
-// copy above); every opener of the log calls it first. Returns RecoverReplacedFile's code.
+// copy above), then folds a journal left beside it into it (log/journal_fold.h); every opener
+// of the log calls it first. Returns RecoverReplacedFile's code, and kRecoverRestoreFailed also
+// when a journal could not be folded (the log then lacks records).
 int RecoverLogFile(const WideString& path);
 
 // Replaces the log file target by the file replacement (moved, not copied), so that at every

@@ -30,6 +30,10 @@ constexpr WideChar kWorkingCopyFileName[] = u"\\NewOrreryUI.xml";
 // the old file aside under its full name followed by the suffix.
 constexpr WideChar kLogTemporaryExtension[] = u".tmp";
 constexpr WideChar kLogSetAsideSuffix[] = u".old";
+// The journal of what was recorded since the log was written takes the log's full name followed
+// by this suffix; the fold of a journal writes its result first to the journal's name followed
+// by the temporary extension.
+constexpr WideChar kLogJournalSuffix[] = u".jnl";
 
 // The key below a written key that holds the values the install replaced, with its separator.
 constexpr NarrowChar kBackupKeySuffix[] = "\\OrreryUIPrev";

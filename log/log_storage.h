@@ -17,7 +17,11 @@ struct LogStorage {
   bool (*replace)(void* context, const WideString& target, const WideString& replacement);
   // Deletes a file that is no longer wanted. Returns true when it was deleted.
   bool (*discard)(void* context, const WideString& path);
+  // True when the log's checkpoints may go to the journal beside it (log/log_journal.h), which
+  // is read and written as a file of the machine; false: every checkpoint replaces the log.
+  bool journal = false;
 };
 
-// Returns the machine's table: NewLogDocument, RecoverLogFile, ReplaceLogFile, DiscardFile.
+// Returns the machine's table: NewLogDocument, RecoverLogFile, ReplaceLogFile, DiscardFile,
+// with the journal.
 LogStorage SystemLogStorage();

@@ -94,7 +94,7 @@ bool Discard(void*, const WideString& path) { return path.Length() != 0 && Delet
 
 }  // namespace
 
-LogStorage SystemLogStorage() { return {nullptr, NewDocument, Recover, Replace, Discard}; }
+LogStorage SystemLogStorage() { return {nullptr, NewDocument, Recover, Replace, Discard, true}; }
 
 RegistryCalls SystemRegistryCalls() {
   return {nullptr,    FindKey,   FindValue, ReadValue,  CreateKey,

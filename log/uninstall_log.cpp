@@ -1,10 +1,14 @@
 #include "log/uninstall_log.h"
 
+#include <cstring>
+
 #include "log/log_reading.h"
 #include "log/log_schema.h"
 #include "runtime/held.h"
 #include "system/file_operations.h"
 #include "system/file_replace.h"
+#include "system/last_error.h"
+#include "system/thread.h"
 
 namespace {
 
@@ -13,6 +17,18 @@ namespace {
 constexpr uint8_t kLogOpenMode = kStreamRead | kStreamWrite | kStreamOpenAlways;
 // The temporary file is the save's own: replaced whole, shared with nobody.
 constexpr uint8_t kTemporaryOpenMode = kStreamRead | kStreamWrite | kStreamCreateAlways;
+// The journal may be read meanwhile, never written or folded: a fold opens it without sharing.
+constexpr uint8_t kJournalOpenMode = kTemporaryOpenMode | kStreamShareRead;
+// A journal this long is folded by replacing the log (which then costs about one save), so
+// that folding it after a crash stays as cheap as a save; each entry is checked against the
+// whole text.
+constexpr uint32_t kJournalLeastBytes = 64 * 1024;
+// A program that only reads the log (another setup starting, which looks for an earlier
+// installation) holds it for a moment; the open for an edit waits that long for it.
+constexpr uint32_t kReaderWaitStepMs = 20;
+constexpr int kReaderWaitSteps = 100;
+constexpr uint32_t kSharingViolation = 32;  // ERROR_SHARING_VIOLATION
+constexpr int32_t kJournalMostEntries = 1024;
 
 // The configuration's names of a package; the record copies them.
 constexpr NarrowChar kConfigId[] = "ID";
@@ -60,6 +76,79 @@ bool TakeRecords(UninstallLog* log, IXmlElement* package) {
 
 void Checkpoint(void* log) { CheckpointUninstallLog(static_cast<UninstallLog*>(log)); }
 
+bool SameText(const LogText& a, const LogText& b) {
+  return a.Length() == b.Length() && (a.Length() == 0 || std::memcmp(a.Bytes(), b.Bytes(), a.Length()) == 0);
+}
+
+// Takes bytes as what the log file holds; the journal starts empty from them.
+void TakeAsBase(UninstallLog* log, const uint8_t* bytes, uint32_t length) {
+  log->baseLength = length;
+  log->baseChecksum = LogTextChecksum(bytes, length);
+  log->journalBroken = !log->saved.Assign(bytes, length);
+}
+
+// Once the log file holds every entry of the journal this log wrote, the journal goes.
+void DropJournal(UninstallLog* log) {
+  const bool wrote = log->journal.IsOpen() || log->journalEntries > 0;
+  log->journal.Close();
+  if (wrote) log->storage.discard(log->storage.context, LogJournalPath(log->path));
+  log->journalBytes = 0;
+  log->journalEntries = 0;
+}
+
+// Replaces the log file by text (written to the temporary file and flushed first) and drops
+// the journal. The log file is closed afterwards. Returns kLogOk, kLogWriteFailed or
+// kLogReplaceFailed (the log and the journal on disk as they were).
+int ReplaceWithText(UninstallLog* log, const LogText& text) {
+  if (text.Length() == log->baseLength &&
+      LogTextChecksum(text.Bytes(), text.Length()) == log->baseChecksum) {
+    // The file holds this text already; a journal's entries came to nothing.
+    log->file.Close();
+    DropJournal(log);
+    log->saved.Assign(text.Bytes(), text.Length());
+    return kLogOk;
+  }
+  const WideString temporaryPath = UninstallLogTemporaryPath(log->path);
+  FileStream temporary;
+  uint32_t count = 0;
+  bool written = temporary.Open(temporaryPath, kTemporaryOpenMode);
+  written = written && (text.Length() == 0 ||
+                        (temporary.Write(text.Bytes(), text.Length(), &count) && count == text.Length()));
+  written = written && temporary.Flush();
+  temporary.Close();
+  log->file.Close();
+  const LogStorage& storage = log->storage;
+  if (!written) {
+    storage.discard(storage.context, temporaryPath);
+    return kLogWriteFailed;
+  }
+  if (!storage.replace(storage.context, log->path, temporaryPath)) {
+    storage.discard(storage.context, temporaryPath);
+    return kLogReplaceFailed;
+  }
+  DropJournal(log);
+  TakeAsBase(log, text.Bytes(), text.Length());
+  return kLogOk;
+}
+
+// Appends the change from the saved text to text as one flushed journal entry. Returns false
+// when the journal could not be written; the entries before stay good.
+bool JournalChange(UninstallLog* log, const LogText& text) {
+  LogText entry;
+  const bool opening = !log->journal.IsOpen();
+  if (opening && !log->journal.Open(LogJournalPath(log->path), kJournalOpenMode)) return false;
+  if ((opening && !AppendJournalHeader(log->baseLength, log->baseChecksum, &entry)) ||
+      !AppendJournalEntry(log->saved, text, &entry))
+    return false;
+  uint32_t count = 0;
+  if (!log->journal.Write(entry.Bytes(), entry.Length(), &count) || count != entry.Length() ||
+      !log->journal.Flush())
+    return false;
+  log->journalBytes += entry.Length();
+  ++log->journalEntries;
+  return true;
+}
+
 }  // namespace
 
 UninstallLog::~UninstallLog() { ReleaseUninstallLog(this); }
@@ -91,13 +180,28 @@ int OpenUninstallLogAt(const WideString& path, IXmlElement* package, UninstallLo
   log->storage = storage;
   log->document = storage.newDocument(storage.context);
   if (!log->document) return kLogNoDocument;
-  if (!log->file.Open(path, kLogOpenMode)) {
+  bool opened = log->file.Open(path, kLogOpenMode);
+  for (int step = 0; !opened && step < kReaderWaitSteps && LastSystemError() == kSharingViolation;
+       ++step) {
+    PauseThread(kReaderWaitStepMs);
+    opened = log->file.Open(path, kLogOpenMode);
+  }
+  if (!opened) {
     ReleaseUninstallLog(log);
     return kLogNotOpened;
   }
   if (log->document->Load(&log->file) != 0) {
     ReleaseUninstallLog(log);
     return kLogMalformed;
+  }
+  if (storage.journal) {
+    const uint8_t* content = nullptr;
+    uint32_t length = 0;
+    if (log->file.MapContent(&content, &length))
+      TakeAsBase(log, content, length);
+    else
+      log->journalBroken = true;
+    log->file.UnmapContent();
   }
   if (!package || !TakeRecords(log, package)) {
     ReleaseUninstallLog(log);
@@ -107,12 +211,31 @@ int OpenUninstallLogAt(const WideString& path, IXmlElement* package, UninstallLo
   return kLogOk;
 }
 
+int SwitchUninstallLogPackage(UninstallLog* log, IXmlElement* package) {
+  log->fileRecords.Forget();
+  if (log->packageRecord) log->packageRecord->Release();
+  log->packageRecord = nullptr;
+  if (!log->document || !package) return kLogNoRecord;
+  const Held<IXmlElement> root(log->document->GetRoot());
+  const Held<IXmlElement> top(root ? FirstOrAppended(root.get(), kLogElement) : nullptr);
+  const Held<IXmlElement> packages(top ? FirstOrAppended(top.get(), kPackagesElement) : nullptr);
+  if (packages) log->packageRecord = PackageRecordFor(packages.get(), package);
+  return log->packageRecord ? kLogOk : kLogNoRecord;
+}
+
 int SaveUninstallLog(UninstallLog* log) {
   if (!log->document || (!log->packageRecord && !log->sharedList)) {
     log->file.Close();
+    log->journal.Close();
     return kLogNothingToSave;
   }
-  return SaveLogDocument(log->document, &log->file, log->path, log->storage);
+  if (!log->storage.journal)
+    return SaveLogDocument(log->document, &log->file, log->path, log->storage);
+  int saved = kLogWriteFailed;
+  if (log->scratch.SaveDocument(log->document)) saved = ReplaceWithText(log, log->scratch);
+  log->file.Close();
+  log->journal.Close();
+  return saved;
 }
 
 int SaveLogDocument(IXmlDocument* document, FileStream* held, const WideString& path,
@@ -138,6 +261,22 @@ int SaveLogDocument(IXmlDocument* document, FileStream* held, const WideString& 
 }
 
 int CheckpointUninstallLog(UninstallLog* log) {
+  if (log->storage.journal && !log->journalBroken && log->document && log->file.IsOpen() &&
+      (log->packageRecord || log->sharedList)) {
+    if (!log->scratch.SaveDocument(log->document)) return kLogWriteFailed;
+    if (SameText(log->scratch, log->saved)) return kLogOk;
+    const uint32_t longest =
+        log->scratch.Length() > kJournalLeastBytes ? log->scratch.Length() : kJournalLeastBytes;
+    if (log->journalEntries < kJournalMostEntries && log->journalBytes < longest) {
+      if (JournalChange(log, log->scratch)) {
+        log->saved.Swap(&log->scratch);
+        return kLogOk;
+      }
+      // What a failed write left at the journal's end hides every later entry: the log is
+      // replaced instead, which also drops the journal.
+      log->journalBroken = true;
+    }
+  }
   const int saved = SaveUninstallLog(log);
   if (log->path.Length() == 0) return saved;
   if (!log->file.Open(log->path, kLogOpenMode) && saved == kLogOk) return kLogNotOpened;
@@ -145,6 +284,15 @@ int CheckpointUninstallLog(UninstallLog* log) {
 }
 
 void ReleaseUninstallLog(UninstallLog* log) {
+  // A journal left here holds records the log file lacks: the next opener folds it in.
+  log->journal.Close();
+  log->journalBytes = 0;
+  log->journalEntries = 0;
+  log->journalBroken = false;
+  log->saved.Clear();
+  log->scratch.Clear();
+  log->baseLength = 0;
+  log->baseChecksum = 0;
   log->fileRecords.Forget();
   log->sharedFiles.Forget();
   if (log->packageRecord) log->packageRecord->Release();

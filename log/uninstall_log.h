@@ -6,6 +6,7 @@
 
 #include "foundation/strings.h"
 #include "log/log_document.h"
+#include "log/log_journal.h"
 #include "log/log_paths.h"
 #include "log/log_save_call.h"
 #include "log/log_storage.h"
@@ -26,6 +27,17 @@ struct UninstallLog {
   LogStorage storage{};                  // what the open gave: used by the saves
   RecordIndex fileRecords;               // the package record's "file" records by path
   RecordIndex sharedFiles;               // the shared list's "file" entries by path
+  // The checkpoints' journal (log/log_journal.h): the text the log file holds (its length and
+  // checksum), that text with the journal's entries (what a process ended now would leave),
+  // and the journal file, open without sharing while it holds entries.
+  uint32_t baseLength = 0;
+  uint32_t baseChecksum = 0;
+  LogText saved;
+  LogText scratch;                       // the text of the next checkpoint (its block kept)
+  FileStream journal;
+  uint32_t journalBytes = 0;
+  int32_t journalEntries = 0;
+  bool journalBroken = false;            // a write of the journal failed: checkpoints replace
 
   UninstallLog() = default;
   ~UninstallLog();
@@ -60,10 +72,17 @@ inline int OpenUninstallLog(IXmlElement* package, UninstallLog* log) {
   return OpenUninstallLogAt(UninstallLogPath(), package, log);
 }
 
+// Turns the open log to the record of package (found by its "ID", or a new one named as the open
+// names it), keeping the document, the shared list, the lock and the journal: an install run
+// keeps one log open from one top-level package to the next instead of loading and saving it
+// whole for each. Returns kLogOk, or kLogNoRecord with no package record (the log stays open).
+int SwitchUninstallLogPackage(UninstallLog* log, IXmlElement* package);
+
 // Writes the document to the temporary file, flushes and closes it, closes the log and replaces
-// the log by the temporary file. Returns kLogOk, or a negative code with the log on disk as it
-// was before and no temporary file left. The log file is closed afterwards either way; the
-// document stays until ReleaseUninstallLog.
+// the log by the temporary file, then deletes the journal. Returns kLogOk, or a negative code
+// with the log on disk as it was before (the journal kept) and no temporary file left. A log
+// whose text is the one on disk already is not written again. The log file and the journal
+// are closed afterwards either way; the document stays until ReleaseUninstallLog.
 int SaveUninstallLog(UninstallLog* log);
 
 // The save of SaveUninstallLog for any loaded log document: writes document to the temporary
@@ -74,10 +93,14 @@ int SaveUninstallLog(UninstallLog* log);
 int SaveLogDocument(IXmlDocument* document, FileStream* held, const WideString& path,
                     const LogStorage& storage = SystemLogStorage());
 
-// Saves what is recorded so far, as SaveUninstallLog does, and then holds the log open and
-// locked again for the rest of the package, so that a process ended in the middle of the
-// package leaves a log that already holds these records. Returns SaveUninstallLog's result
-// (kLogNotOpened when the save worked but the log could not be held again).
+// Makes what is recorded so far durable and keeps the log open and locked for the rest of the
+// package, so that a process ended in the middle of the package leaves a log (with its journal)
+// that already holds these records. With a storage that journals, the change since the last
+// checkpoint goes to the journal as one flushed entry, and nothing is written when nothing
+// changed; the log is replaced as SaveUninstallLog does when the journal has grown as long as
+// the log (so folding it stays cheap) or a journal write failed. Returns kLogOk or
+// SaveUninstallLog's codes (kLogNotOpened when a replacement worked but the log could not be
+// held again).
 int CheckpointUninstallLog(UninstallLog* log);
 
 // Drops the records and the document and closes the file; *log is then empty. Safe to repeat.

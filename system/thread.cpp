@@ -43,3 +43,5 @@ bool WaitForThread(const ThreadHandle& thread) {
 }
 
 uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+
+void PauseThread(uint32_t ms) { Sleep(ms); }

@@ -29,3 +29,6 @@ bool WaitForThread(const ThreadHandle& thread);
 
 // The calling thread's identifier.
 uint32_t CurrentThreadId();
+
+// Lets the calling thread wait ms milliseconds.
+void PauseThread(uint32_t ms);

@@ -13,6 +13,7 @@
 #include "installer/install_effects.h"
 #include "installer/top_level_packages.h"
 #include "log/file_types.h"
+#include "log/log_journal.h"
 #include "log/registry_calls.h"
 #include "log/registry_service.h"
 #include "system/file_operations.h"
@@ -200,15 +201,46 @@ TEST_F(Effects, EveryActionGoesThroughTheTableAndTheLogStillRecordsIt) {
 
 namespace {
 
-// The log as its last save left it on disk, how many saves there were, and every change that the
-// saved log did not name when it was made.
+// The log file as its last replacement left it, how many replacements there were, and every
+// change that the log on disk (the file with its journal) did not name when it was made.
 std::string g_saved;
+std::wstring g_journalPath;
 int g_saves = 0;
 std::vector<int> g_savesAtWrite;
 std::vector<std::string> g_unnamed;
 
+// What a process ended now would leave: the log file with the entries of its journal, and how
+// many checkpoints made it (replacements and entries). Folded again only when the journal grew.
+struct Durable {
+  std::string base;
+  std::string journal;
+  std::string text;
+  int entries = 0;
+};
+Durable g_durable;
+
+const Durable& DurableLog() {
+  std::string journal;
+  if (!ReadWholeFile(g_journalPath, &journal)) journal.clear();
+  if (journal == g_durable.journal && g_saved == g_durable.base) return g_durable;
+  g_durable.base = g_saved;
+  g_durable.journal = journal;
+  g_durable.text = g_saved;
+  g_durable.entries = 0;
+  LogText folded;
+  int32_t applied = 0;
+  if (ApplyJournal(reinterpret_cast<const uint8_t*>(g_saved.data()),
+                   static_cast<uint32_t>(g_saved.size()),
+                   reinterpret_cast<const uint8_t*>(journal.data()),
+                   static_cast<uint32_t>(journal.size()), &folded, &applied) == kJournalApplied) {
+    g_durable.text.assign(reinterpret_cast<const char*>(folded.Bytes()), folded.Length());
+    g_durable.entries = applied;
+  }
+  return g_durable;
+}
+
 bool Named(const WideString& path) {
-  return g_saved.find("path=\"" + Utf8FromWide(Std(path)) + "\"") != std::string::npos;
+  return DurableLog().text.find("path=\"" + Utf8FromWide(Std(path)) + "\"") != std::string::npos;
 }
 
 void CheckNamed(const char* change, const WideString& path) {
@@ -244,7 +276,7 @@ InstallEffects CheckingEffects() {
   effects.log.replace = ReplaceAndKeep;
   effects.writeFile = [](void*, const WideString& path, const uint8_t* bytes, uint32_t size) {
     CheckNamed("write", path);
-    g_savesAtWrite.push_back(g_saves);
+    g_savesAtWrite.push_back(g_saves + DurableLog().entries);
     return WriteEntryFile(path, bytes, size);
   };
   effects.makeDirectories = [](void*, const WideString& path) {
@@ -266,7 +298,7 @@ InstallEffects CheckingEffects() {
   effects.addFont = [](void*, const WideString&) { return true; };
   // The component's mark is saved with its record, before the runtime registers it.
   effects.registerComponent = [](void*, const WideString& path, const WideChar*, int32_t) {
-    if (g_saved.find("\\f3.txt\" IxaRegister=\"true\"") == std::string::npos)
+    if (DurableLog().text.find("\\f3.txt\" IxaRegister=\"true\"") == std::string::npos)
       g_unnamed.push_back("component " + Chars(path));
     return true;
   };
@@ -305,14 +337,17 @@ TEST_F(Effects, EveryFileAndFolderIsInTheSavedLogBeforeItIsMadeWithoutASavePerFi
   Pack(index.c_str(), {{"a", "bytes"}});
   for (const wchar_t* folder : {L"app", L"fonts", L"links"})
     ASSERT_TRUE(CreateDirectoryW(At(folder).c_str(), nullptr));
-  g_saved.clear();
+  const InstallEffects effects = CheckingEffects();
+  const WideString logPath = effects.logPath(effects.context);
+  if (!ReadWholeFile(Std(logPath), &g_saved)) g_saved.clear();
+  g_journalPath = Std(LogJournalPath(logPath));
+  g_durable = Durable();
   g_saves = 0;
   g_savesAtWrite.clear();
   g_unnamed.clear();
 
   InstallConfig config;
   ASSERT_TRUE(LoadInstallConfig(&config));
-  const InstallEffects effects = CheckingEffects();
   InstallAllPackages(config.root, nullptr, effects);
   ReleaseInstallConfig(&config);
 
@@ -328,4 +363,43 @@ TEST_F(Effects, EveryFileAndFolderIsInTheSavedLogBeforeItIsMadeWithoutASavePerFi
   // existing folder needs two saves (it is longer than one run), the font one: never a save per
   // file.
   EXPECT_LE(g_savesAtWrite.back() - g_savesAtWrite.front(), 2 * newFolders + 3);
+}
+
+// A full install keeps one log open from package to package: the log file is written once, at
+// the end, and every package's files are named on disk (in the journal) before they are written.
+TEST_F(Effects, APackageRunWritesTheLogOnceAndNamesEveryFileFirst) {
+  std::string index = "<InstallerConfig>";
+  for (int p = 0; p < 12; ++p) {
+    const std::string id = "P" + std::to_string(p);
+    index += "<package ID=\"" + id + "\" name=\"" + id + "\"><file dest=\"$(s)\\app\\" + id +
+             ".txt\" source=\"a\"/></package>";
+  }
+  index += "</InstallerConfig>";
+  Pack(index.c_str(), {{"a", "bytes"}});
+  ASSERT_TRUE(CreateDirectoryW(At(L"app").c_str(), nullptr));
+  const InstallEffects effects = CheckingEffects();
+  const WideString logPath = effects.logPath(effects.context);
+  if (!ReadWholeFile(Std(logPath), &g_saved)) g_saved.clear();
+  g_journalPath = Std(LogJournalPath(logPath));
+  g_durable = Durable();
+  g_saves = 0;
+  g_savesAtWrite.clear();
+  g_unnamed.clear();
+
+  InstallConfig config;
+  ASSERT_TRUE(LoadInstallConfig(&config));
+  InstallAllPackages(config.root, nullptr, effects);
+  ReleaseInstallConfig(&config);
+
+  std::string unnamed;
+  for (const std::string& change : g_unnamed) unnamed += "\n  " + change;
+  EXPECT_TRUE(g_unnamed.empty()) << "written before the log on disk named them:" << unnamed;
+  EXPECT_EQ(g_saves, 1) << "the log file is replaced once, after the last package";
+  ASSERT_EQ(g_savesAtWrite.size(), 12u);
+  EXPECT_EQ(g_savesAtWrite.front(), 1) << "one checkpoint before the first file";
+  EXPECT_FALSE(Exists(g_journalPath)) << "the run's save folds the journal";
+  for (int p = 0; p < 12; ++p) {
+    const std::string id = "P" + std::to_string(p);
+    EXPECT_EQ(Records(id.c_str()), std::vector<std::string>{"file $\\app\\" + id + ".txt"}) << id;
+  }
 }

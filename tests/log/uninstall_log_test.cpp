@@ -1,5 +1,6 @@
 // Opening, extending and saving an uninstall log kept in a scratch directory, through the real
 // engine XML document.
+#include "log/journal_fold.h"
 #include "log/log_paths.h"
 #include "log/log_records.h"
 #include "log/uninstall_log.h"
@@ -8,6 +9,7 @@
 #include "system/file_replace.h"
 #include "system/file_stream.h"
 #include "system/paths.h"
+#include "system/thread.h"
 
 namespace {
 
@@ -277,8 +279,9 @@ TEST(UninstallLogPaths, EmptyPathRecordsNothing) {
 
 }  // namespace
 
-// A checkpoint puts what is recorded so far on disk and takes the lock again, so a process
-// ended before the package's own save still leaves those records behind.
+// A checkpoint puts what is recorded so far on disk (in the journal beside the log) and keeps
+// the lock, so a process ended before the package's own save still leaves those records behind:
+// the next opener folds them into the log.
 TEST_F(UninstallLogTest, CheckpointSavesTheRecordsAndHoldsTheLogAgain) {
   ConfigPackage package(u"a2", u"auralis", u"Auralis 2");
   UninstallLog log;
@@ -295,9 +298,46 @@ TEST_F(UninstallLogTest, CheckpointSavesTheRecordsAndHoldsTheLogAgain) {
         << "the log must stay locked for the rest of the package";
   }
   EXPECT_FALSE(FileExists(UninstallLogTemporaryPath(logPath_)));
+  EXPECT_TRUE(FileExists(LogJournalPath(logPath_)));
+  EXPECT_EQ(FoldLogJournal(logPath_), kFoldBusy) << "nobody folds the journal of a running run";
 
   // The process ends here without its own save: the checkpoint is what the next reader finds.
   ReleaseUninstallLog(&log);
+  EXPECT_EQ(ReadWhole(logPath_), "") << "the log itself was not written";
+  EXPECT_EQ(RecoverLogFile(logPath_), kRecoverNothing);
+  EXPECT_FALSE(FileExists(LogJournalPath(logPath_)));
   const std::string saved = ReadWhole(logPath_);
   EXPECT_NE(saved.find("<file path=\"C:\\A2\\a.dll\""), std::string::npos) << saved;
+}
+
+namespace {
+
+uint32_t CloseAfterAMoment(void* reader) {
+  PauseThread(150);
+  static_cast<FileStream*>(reader)->Close();
+  return 0;
+}
+
+}  // namespace
+
+// Another setup starting up reads the log for a moment (it looks for an earlier installation);
+// the open for an edit waits for it rather than install without a record. A log held for good
+// is still refused.
+TEST_F(UninstallLogTest, TheOpenWaitsForAReaderToFinish) {
+  ASSERT_TRUE(WriteWhole(logPath_, "<UninstallLog><packages/><files/></UninstallLog>"));
+  ConfigPackage package(u"a2", u"auralis", u"Auralis 2");
+  {
+    FileStream reader;
+    ASSERT_TRUE(reader.Open(logPath_, kStreamRead | kStreamShareRead | kStreamOpenExisting));
+    ThreadHandle closer;
+    ASSERT_TRUE(StartThread(CloseAfterAMoment, &reader, &closer));
+    UninstallLog log;
+    EXPECT_EQ(OpenUninstallLogAt(logPath_, package.package(), &log), kLogOk);
+    WaitForThread(closer);
+    ReleaseUninstallLog(&log);
+  }
+  FileStream holder;
+  ASSERT_TRUE(holder.Open(logPath_, kStreamRead | kStreamShareRead | kStreamOpenExisting));
+  UninstallLog log;
+  EXPECT_EQ(OpenUninstallLogAt(logPath_, package.package(), &log), kLogNotOpened);
 }
