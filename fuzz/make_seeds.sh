@@ -11,7 +11,7 @@ pack="$build/fuzz_seed_pack"
 fixtures="$top/tests/fixtures"
 rm -rf "$out"
 for t in payload_trailer path_expansion format_engine string_format unpack_arguments plan_text \
-         payload_archive xml_document plan_generation package_executor harness_canary; do
+         payload_archive xml_document plan_generation package_executor log_journal harness_canary; do
   mkdir -p "$out/$t"
 done
 printf 'canary' > "$out/harness_canary/canary"
@@ -34,6 +34,10 @@ while IFS= read -r doc; do
   if grep -qs UninstallLog "$doc"; then cp "$doc" "$out/plan_generation/log$n"; fi
   if grep -qs InstallerConfig "$doc"; then cp "$doc" "$out/package_executor/config$n"; fi
 done < <(find "$fixtures" "$top/demo" -type f \( -name index -o -name '*.xml' -o -name '*.oml' \) | sort)
+
+# Journals: a mode byte, then log texts as a run grows them, separated by FF.
+printf '\x05<UninstallLog/>\xff<UninstallLog><packages><package ID="a"/></packages></UninstallLog>\xff<UninstallLog><packages><package ID="a"><file path="C:\\x"/></package></packages></UninstallLog>' > "$out/log_journal/growing"
+printf '\x93\xff<a/>\xff<a b="1"/>\xff<a/>' > "$out/log_journal/changing"
 
 # Removal plans: UTF-16 little-endian behind FF FE.
 plan() { { printf '\xff\xfe'; printf '%s' "$2" | iconv -f UTF-8 -t UTF-16LE; } > "$out/plan_text/$1"; }

@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 dir=${FUZZ_DIR:-$top/build/fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"payload_trailer path_expansion format_engine string_format unpack_arguments plan_text payload_archive xml_document plan_generation package_executor"}
+targets=${FUZZ_TARGETS:-"payload_trailer path_expansion format_engine string_format unpack_arguments plan_text payload_archive xml_document plan_generation package_executor log_journal"}
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 bash scripts/bootstrap.sh --fuzz || exit 1
