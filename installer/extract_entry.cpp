@@ -6,7 +6,8 @@
 
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
                         IXmlElement* logElement, const LogSaveCall& saveLog,
-                        const InstallEffects& effects, KnownFolders* folders) {
+                        const InstallEffects& effects, KnownFolders* folders,
+                        bool recordsUnsaved) {
   WideString path;
   if (!ExpandPath(&path, destination.Data())) return false;
   IArchive* archive = effects.payload(effects.context);
@@ -16,7 +17,9 @@ bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName
   const uint32_t size = archive->ReadEntry(name.Data(), &buffer);
   if (size == 0) return false;
 
-  MakeFolderFor(effects, path, logElement, false, saveLog, folders);
+  const int made = MakeFolderFor(effects, path, logElement, false, saveLog, folders);
+  // Made levels were saved with the file's records; a folder that was there needs its own save.
+  if (recordsUnsaved && made != 1 && saveLog.save) saveLog.save(saveLog.context);
 
   bool written = effects.writeFile(effects.context, path, buffer, size);
   // A folder known from an earlier file may have gone since (a program the package ran).

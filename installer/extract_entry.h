@@ -21,10 +21,12 @@
 // before the failure stay. The payload, the folders and the deletion go through effects. With
 // folders (may be null), a folder known there is not looked for again; when the write into
 // such a folder fails, the folder is forgotten, made again and the write tried once more.
+// recordsUnsaved: the file's records await the save of its new folder; when no level had to
+// be made after all, saveLog is called before the write.
 bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName,
                         IXmlElement* logElement, const LogSaveCall& saveLog = LogSaveCall(),
                         const InstallEffects& effects = SystemInstallEffects(),
-                        KnownFolders* folders = nullptr);
+                        KnownFolders* folders = nullptr, bool recordsUnsaved = false);
 
 // Writes size bytes to the file at path through a file stream, replacing a file that is there.
 // Returns true when all were written; a file that could not be written whole is left as far as

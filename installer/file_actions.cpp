@@ -93,7 +93,7 @@ void PlaceFile(const ExecutionContext& context, IXmlElement* element, const Wide
   ClearLastSystemError();
   const bool written =
       ExtractEntryToFile(dest, source.IsNull() ? u"" : source.Data(), context.packageRecord,
-                         LogSaveCallFor(context), effects, context.folders);
+                         LogSaveCallFor(context), effects, context.folders, file.recordsUnsaved);
   const uint32_t error = LastSystemError();
   bool registered = true;
   if (element->GetBooleanAttribute("ixareg", false)) {

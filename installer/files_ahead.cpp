@@ -40,6 +40,7 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
     appended = appended || added;
     if (ahead->alsoRecord) ahead->alsoRecord(context, element.get(), file);
   }
+  if (appended && folderSaveFollows) ahead->entries[0].recordsUnsaved = true;
   if (!appended || folderSaveFollows) return;
   const LogSaveCall save = LogSaveCallFor(context);
   if (save.save) save.save(save.context);

@@ -25,6 +25,9 @@ struct FileAhead {
   WideString path;                  // expanded; null when the element records no file
   Held<IXmlElement> record;         // its "file" record in the package record, or null
   bool alreadyRecorded = false;     // the package had recorded the file before
+  // The record is not saved yet: the run left its save to the folder about to be made. Should
+  // the folder be there after all when the file is placed, the placing saves the log itself.
+  bool recordsUnsaved = false;
 };
 
 // The kind's way of naming its files, and the elements recorded ahead.

@@ -34,7 +34,7 @@ void RecordSharedFont(const ExecutionContext& context, IXmlElement*, const FileA
 
 // The font's records (its "file" record and its shared entry) are in the log already, saved
 // with those of the fonts around it.
-void InstallFont(const ExecutionContext& context, IXmlElement* element) {
+void InstallFont(const ExecutionContext& context, IXmlElement* element, const FileAhead& file) {
   const WideString dest = ActionText(element, "dest");
   WideString path;
   WideString source;
@@ -48,8 +48,9 @@ void InstallFont(const ExecutionContext& context, IXmlElement* element) {
   // The writer expands the destination itself; it gets the text as written (see file actions).
   const InstallEffects& effects = *context.effects;
   ClearLastSystemError();
-  const bool written = ExtractEntryToFile(dest, source.Data(), context.packageRecord,
-                                          LogSaveCallFor(context), effects, context.folders);
+  const bool written =
+      ExtractEntryToFile(dest, source.Data(), context.packageRecord, LogSaveCallFor(context),
+                         effects, context.folders, file.recordsUnsaved);
   const uint32_t error = LastSystemError();
   if (!written) {
     ReportActionFailed("font", path,
@@ -70,7 +71,7 @@ void InstallFont(const ExecutionContext& context, IXmlElement* element) {
 void RunFontActions(const ExecutionContext& context) {
   FilesAhead ahead("font", FontPath, RecordSharedFont);
   ForEachFileAction(context, &ahead,
-                    [&context](IXmlElement* element, int32_t, int32_t, const FileAhead*) {
-                      if (element) InstallFont(context, element);
+                    [&context](IXmlElement* element, int32_t, int32_t, const FileAhead* file) {
+                      if (element) InstallFont(context, element, *file);
                     });
 }

@@ -43,7 +43,9 @@ void MakeLink(const ExecutionContext& context, IXmlElement* element, const FileA
   // recorded and saved before they exist, as for files; several links into one new folder
   // record it once.
   const InstallEffects& effects = *context.effects;
-  MakeFolderFor(effects, path, context.packageRecord, true, LogSaveCallFor(context));
+  const LogSaveCall save = LogSaveCallFor(context);
+  const int made = MakeFolderFor(effects, path, context.packageRecord, true, save);
+  if (file.recordsUnsaved && made != 1 && save.save) save.save(save.context);
   ClearLastSystemError();
   if (effects.createShortcut(effects.context, target, path, description, workingDirectory))
     ReportActionDone("link", path);

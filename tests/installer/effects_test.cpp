@@ -403,3 +403,42 @@ TEST_F(Effects, APackageRunWritesTheLogOnceAndNamesEveryFileFirst) {
     EXPECT_EQ(Records(id.c_str()), std::vector<std::string>{"file $\\app\\" + id + ".txt"}) << id;
   }
 }
+
+// A file's new folder carries the save of its record. When another program makes that folder
+// between the record and the write, no level is made, so the placing saves the record itself.
+TEST_F(Effects, AFolderMadeMeanwhileStillHasItsFileNamedFirst) {
+  Pack("<InstallerConfig><package ID=\"P\" name=\"p\">"
+       "<file dest=\"$(s)\\late\\f.txt\" source=\"a\"/>"
+       "<font dest=\"$(s)\\latefonts\\f.ttf\" source=\"a\" description=\"F\"/>"
+       "<link path=\"$(s)\\latelinks\\a.lnk\" target=\"$(s)\\late\\f.txt\"/>"
+       "</package></InstallerConfig>",
+       {{"a", "bytes"}});
+  InstallEffects effects = CheckingEffects();
+  effects.makeDirectoryPath = [](void*, const WideString& path, const BeforeCreatingLevels& before) {
+    CreateDirectoryW(Std(path).c_str(), nullptr);  // the other program is first
+    FolderCheck check = {&before, &path};
+    BeforeCreatingLevels checked;
+    checked.call = CheckLevels;
+    checked.context = &check;
+    return CreateDirectoryPath(path, nullptr, checked);
+  };
+  const WideString logPath = effects.logPath(effects.context);
+  if (!ReadWholeFile(Std(logPath), &g_saved)) g_saved.clear();
+  g_journalPath = Std(LogJournalPath(logPath));
+  g_durable = Durable();
+  g_saves = 0;
+  g_savesAtWrite.clear();
+  g_unnamed.clear();
+
+  InstallConfig config;
+  ASSERT_TRUE(LoadInstallConfig(&config));
+  InstallAllPackages(config.root, nullptr, effects);
+  ReleaseInstallConfig(&config);
+
+  std::string unnamed;
+  for (const std::string& change : g_unnamed) unnamed += "\n  " + change;
+  EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << unnamed;
+  EXPECT_TRUE(Exists(At(L"late\\f.txt")));
+  EXPECT_EQ(Records("P"), (std::vector<std::string>{"file $\\late\\f.txt", "file $\\latefonts\\f.ttf",
+                                                    "file $\\latelinks\\a.lnk"}));
+}
