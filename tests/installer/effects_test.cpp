@@ -305,6 +305,24 @@ InstallEffects CheckingEffects() {
   return effects;
 }
 
+// Starts the checks of an install through effects: the log on disk as it is now, no save yet.
+void StartChecking(const InstallEffects& effects) {
+  const WideString logPath = effects.logPath(effects.context);
+  if (!ReadWholeFile(Std(logPath), &g_saved)) g_saved.clear();
+  g_journalPath = Std(LogJournalPath(logPath));
+  g_durable = Durable();
+  g_saves = 0;
+  g_savesAtWrite.clear();
+  g_unnamed.clear();
+}
+
+// The changes made before the log on disk named them, a line each.
+std::string Unnamed() {
+  std::string unnamed;
+  for (const std::string& change : g_unnamed) unnamed += "\n  " + change;
+  return unnamed;
+}
+
 }  // namespace
 
 TEST_F(Effects, EveryFileAndFolderIsInTheSavedLogBeforeItIsMadeWithoutASavePerFile) {
@@ -338,22 +356,14 @@ TEST_F(Effects, EveryFileAndFolderIsInTheSavedLogBeforeItIsMadeWithoutASavePerFi
   for (const wchar_t* folder : {L"app", L"fonts", L"links"})
     ASSERT_TRUE(CreateDirectoryW(At(folder).c_str(), nullptr));
   const InstallEffects effects = CheckingEffects();
-  const WideString logPath = effects.logPath(effects.context);
-  if (!ReadWholeFile(Std(logPath), &g_saved)) g_saved.clear();
-  g_journalPath = Std(LogJournalPath(logPath));
-  g_durable = Durable();
-  g_saves = 0;
-  g_savesAtWrite.clear();
-  g_unnamed.clear();
+  StartChecking(effects);
 
   InstallConfig config;
   ASSERT_TRUE(LoadInstallConfig(&config));
   InstallAllPackages(config.root, nullptr, effects);
   ReleaseInstallConfig(&config);
 
-  std::string unnamed;
-  for (const std::string& change : g_unnamed) unnamed += "\n  " + change;
-  EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << unnamed;
+  EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << Unnamed();
   EXPECT_TRUE(Exists(At(L"app\\f299.txt")));
   EXPECT_TRUE(Exists(At(L"made\\sub")));
   EXPECT_EQ(Records("P"), expected) << "each file's folder records follow its own record";
@@ -378,22 +388,14 @@ TEST_F(Effects, APackageRunWritesTheLogOnceAndNamesEveryFileFirst) {
   Pack(index.c_str(), {{"a", "bytes"}});
   ASSERT_TRUE(CreateDirectoryW(At(L"app").c_str(), nullptr));
   const InstallEffects effects = CheckingEffects();
-  const WideString logPath = effects.logPath(effects.context);
-  if (!ReadWholeFile(Std(logPath), &g_saved)) g_saved.clear();
-  g_journalPath = Std(LogJournalPath(logPath));
-  g_durable = Durable();
-  g_saves = 0;
-  g_savesAtWrite.clear();
-  g_unnamed.clear();
+  StartChecking(effects);
 
   InstallConfig config;
   ASSERT_TRUE(LoadInstallConfig(&config));
   InstallAllPackages(config.root, nullptr, effects);
   ReleaseInstallConfig(&config);
 
-  std::string unnamed;
-  for (const std::string& change : g_unnamed) unnamed += "\n  " + change;
-  EXPECT_TRUE(g_unnamed.empty()) << "written before the log on disk named them:" << unnamed;
+  EXPECT_TRUE(g_unnamed.empty()) << "written before the log on disk named them:" << Unnamed();
   EXPECT_EQ(g_saves, 1) << "the log file is replaced once, after the last package";
   ASSERT_EQ(g_savesAtWrite.size(), 12u);
   EXPECT_EQ(g_savesAtWrite.front(), 1) << "one checkpoint before the first file";
@@ -422,22 +424,14 @@ TEST_F(Effects, AFolderMadeMeanwhileStillHasItsFileNamedFirst) {
     checked.context = &check;
     return CreateDirectoryPath(path, nullptr, checked);
   };
-  const WideString logPath = effects.logPath(effects.context);
-  if (!ReadWholeFile(Std(logPath), &g_saved)) g_saved.clear();
-  g_journalPath = Std(LogJournalPath(logPath));
-  g_durable = Durable();
-  g_saves = 0;
-  g_savesAtWrite.clear();
-  g_unnamed.clear();
+  StartChecking(effects);
 
   InstallConfig config;
   ASSERT_TRUE(LoadInstallConfig(&config));
   InstallAllPackages(config.root, nullptr, effects);
   ReleaseInstallConfig(&config);
 
-  std::string unnamed;
-  for (const std::string& change : g_unnamed) unnamed += "\n  " + change;
-  EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << unnamed;
+  EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << Unnamed();
   EXPECT_TRUE(Exists(At(L"late\\f.txt")));
   EXPECT_EQ(Records("P"), (std::vector<std::string>{"file $\\late\\f.txt", "file $\\latefonts\\f.ttf",
                                                     "file $\\latelinks\\a.lnk"}));
