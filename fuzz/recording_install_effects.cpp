@@ -6,6 +6,7 @@
 #include "engine/services/xml_document.h"
 #include "installer/extract_entry.h"
 #include "log/file_types.h"
+#include "log/log_paths.h"
 #include "log/registry_calls.h"
 #include "log/registry_service.h"
 #include "memory_files.h"
@@ -15,7 +16,6 @@
 #include "system/paths.h"
 #include "system/registry_key.h"
 #include "system/support_log.h"
-#include "system/thread.h"
 #include "system/system_error_text.h"
 
 namespace {
@@ -304,7 +304,7 @@ InstallEffects RecordingInstallEffects(InstallRecorder* recorder) {
 
 void ClearLastSystemError() {}
 uint32_t LastSystemError() { return 0; }
-void PauseThread(uint32_t) {}
+bool WaitedForLogReader(int, bool) { return false; }
 WideString SystemErrorDescription(uint32_t) { return WideString(u""); }
 bool SupportLogIsOpen() { return false; }
 bool WriteSupportLog(const WideString&) { return false; }

@@ -3,9 +3,18 @@
 #include "log/journal_fold.h"
 #include "log/log_schema.h"
 #include "system/file_replace.h"
+#include "system/last_error.h"
 #include "system/special_folders.h"
+#include "system/thread.h"
 
 namespace {
+
+// A program that only reads the log (a setup starting up looks for an earlier installation)
+// holds it for a moment; an open for an edit or a replacement waits up to two seconds for it.
+constexpr uint32_t kReaderWaitStepMs = 20;
+constexpr int kReaderWaitSteps = 100;
+constexpr uint32_t kAccessDenied = 5;        // ERROR_ACCESS_DENIED
+constexpr uint32_t kSharingViolation = 32;   // ERROR_SHARING_VIOLATION
 
 WideString InSystemDirectory(const WideChar* name) {
   WideString directory;
@@ -37,5 +46,17 @@ int RecoverLogFile(const WideString& path) {
 }
 
 bool ReplaceLogFile(const WideString& target, const WideString& replacement) {
-  return ReplaceFileSafely(target, replacement, LogSetAsidePath(target));
+  // The system refuses to replace a file a reader holds open: the replacement waits for it.
+  for (int step = 0;; ++step) {
+    if (ReplaceFileSafely(target, replacement, LogSetAsidePath(target))) return true;
+    if (!WaitedForLogReader(step, true)) return false;
+  }
+}
+
+bool WaitedForLogReader(int step, bool replacing) {
+  const uint32_t error = LastSystemError();
+  const bool held = error == kSharingViolation || (replacing && error == kAccessDenied);
+  if (!held || step >= kReaderWaitSteps) return false;
+  PauseThread(kReaderWaitStepMs);
+  return true;
 }

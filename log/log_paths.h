@@ -21,5 +21,13 @@ WideString LogSetAsidePath(const WideString& path);
 int RecoverLogFile(const WideString& path);
 
 // Replaces the log file target by the file replacement (moved, not copied), so that at every
-// moment a complete log is on disk. Returns true when target holds the replacement's content.
+// moment a complete log is on disk; while another program holds the target open (a reader),
+// it tries again for up to two seconds. Returns true when target holds the replacement's
+// content.
 bool ReplaceLogFile(const WideString& target, const WideString& replacement);
+
+// After a failed open or replacement of the log file: when the system's last error says that
+// another program holds the file (a sharing violation; for a replacement also access denied,
+// which is the NT family's answer) and the steps of two seconds are not used up, waits one
+// step (20 ms) and returns true, for the caller to try again with step + 1.
+bool WaitedForLogReader(int step, bool replacing);

@@ -7,8 +7,6 @@
 #include "runtime/held.h"
 #include "system/file_operations.h"
 #include "system/file_replace.h"
-#include "system/last_error.h"
-#include "system/thread.h"
 
 namespace {
 
@@ -23,11 +21,6 @@ constexpr uint8_t kJournalOpenMode = kTemporaryOpenMode | kStreamShareRead;
 // that folding it after a crash stays as cheap as a save; each entry is checked against the
 // whole text.
 constexpr uint32_t kJournalLeastBytes = 64 * 1024;
-// A program that only reads the log (another setup starting, which looks for an earlier
-// installation) holds it for a moment; the open for an edit waits that long for it.
-constexpr uint32_t kReaderWaitStepMs = 20;
-constexpr int kReaderWaitSteps = 100;
-constexpr uint32_t kSharingViolation = 32;  // ERROR_SHARING_VIOLATION
 constexpr int32_t kJournalMostEntries = 1024;
 
 // The configuration's names of a package; the record copies them.
@@ -180,12 +173,10 @@ int OpenUninstallLogAt(const WideString& path, IXmlElement* package, UninstallLo
   log->storage = storage;
   log->document = storage.newDocument(storage.context);
   if (!log->document) return kLogNoDocument;
+  // A reader of the log (another setup starting up) holds it for a moment.
   bool opened = log->file.Open(path, kLogOpenMode);
-  for (int step = 0; !opened && step < kReaderWaitSteps && LastSystemError() == kSharingViolation;
-       ++step) {
-    PauseThread(kReaderWaitStepMs);
+  for (int step = 0; !opened && WaitedForLogReader(step, false); ++step)
     opened = log->file.Open(path, kLogOpenMode);
-  }
   if (!opened) {
     ReleaseUninstallLog(log);
     return kLogNotOpened;

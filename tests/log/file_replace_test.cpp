@@ -7,8 +7,10 @@
 #include "support/scratch_test.h"
 #include "system/file_operations.h"
 #include "system/file_replace.h"
+#include "system/file_stream.h"
 #include "system/paths.h"
 #include "system/platform.h"
+#include "system/thread.h"
 
 namespace {
 
@@ -102,6 +104,38 @@ TEST_F(FileReplaceTest, FailureLeavesTargetAndReplacement) {
   EXPECT_EQ(ReadWholeFile(replacement_), "new");
   EXPECT_EQ(PathKind(blocked), kPathDirectory);
   EXPECT_FALSE(Exists(LogSetAsidePath(blocked)));
+}
+
+uint32_t CloseAfterAMoment(void* reader) {
+  PauseThread(150);
+  static_cast<FileStream*>(reader)->Close();
+  return 0;
+}
+
+// A program that reads the log holds it for a moment (a setup starting up looks for an earlier
+// installation in it), and a replacement meanwhile is refused by the system: it waits for the
+// reader. One that holds it for good still makes the replacement fail, with both files kept.
+TEST_F(FileReplaceTest, AReplacementWaitsForAReaderToFinish) {
+  ASSERT_TRUE(WriteWholeFile(target_, "old"));
+  ASSERT_TRUE(WriteWholeFile(replacement_, "new"));
+  {
+    FileStream reader;
+    ASSERT_TRUE(reader.Open(target_, kStreamRead | kStreamShareRead | kStreamOpenExisting));
+    ThreadHandle closer;
+    ASSERT_TRUE(StartThread(CloseAfterAMoment, &reader, &closer));
+    EXPECT_TRUE(ReplaceLogFile(target_, replacement_));
+    WaitForThread(closer);
+  }
+  EXPECT_EQ(ReadWholeFile(target_), "new");
+  EXPECT_FALSE(Exists(aside_));
+
+  ASSERT_TRUE(WriteWholeFile(replacement_, "newer"));
+  FileStream holder;
+  ASSERT_TRUE(holder.Open(target_, kStreamRead | kStreamShareRead | kStreamOpenExisting));
+  EXPECT_FALSE(ReplaceLogFile(target_, replacement_));
+  holder.Close();
+  EXPECT_EQ(ReadWholeFile(target_), "new");
+  EXPECT_EQ(ReadWholeFile(replacement_), "newer");
 }
 
 }  // namespace
