@@ -11,11 +11,14 @@ bool ExtractEntryToFile(const WideString& destination, const WideChar* entryName
   WideString path;
   if (!ExpandPath(&path, destination.Data())) return false;
   IArchive* archive = effects.payload(effects.context);
-  if (!archive) return false;
   uint8_t* buffer = nullptr;
   const NarrowString name(entryName);
-  const uint32_t size = archive->ReadEntry(name.Data(), &buffer);
-  if (size == 0) return false;
+  const uint32_t size = archive ? archive->ReadEntry(name.Data(), &buffer) : 0;
+  if (size == 0) {
+    // The folder recorded ahead for this file is not made for it.
+    TakeBackFolderAhead(path, logElement, folders);
+    return false;
+  }
 
   const int made = MakeFolderFor(effects, path, logElement, false, saveLog, folders);
   // Made levels were saved with the file's records; a folder that was there needs its own save.

@@ -131,7 +131,7 @@ void RunMkdirActions(const ExecutionContext& context) {
 }
 
 void RunFileActions(const ExecutionContext& context) {
-  FilesAhead ahead("file", PlacedPath, RecordFileAhead);
+  FilesAhead ahead("file", PlacedPath, RecordFileAhead, true);
   ForEachFileAction(context, &ahead,
                     [&context](IXmlElement* element, int32_t index, int32_t count,
                                const FileAhead* file) {

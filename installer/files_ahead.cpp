@@ -18,7 +18,9 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
     WideString path = element ? ahead->pathOf(element.get()) : WideString();
     const KnownFolders::State folder =
         path.Length() == 0 ? KnownFolders::kFound : FolderStateFor(path, context.folders);
-    if (folder == KnownFolders::kUnknown) {
+    const bool folderAhead = folder == KnownFolders::kUnknown && ahead->recordsFolders &&
+                             context.folders && context.packageRecord;
+    if (folder == KnownFolders::kUnknown && !folderAhead) {
       if (i > index) break;
       folderSaveFollows = true;
     }
@@ -39,6 +41,9 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
       MarkExistedBeforeInstall(file.record.get());
     appended = appended || added;
     if (ahead->alsoRecord) ahead->alsoRecord(context, element.get(), file);
+    // Its folder's levels follow its record. A folder that cannot be recorded ahead is recorded
+    // and saved by the placing as it makes it, after the run's save of the file's record.
+    if (folderAhead) RecordFolderAhead(path, context.packageRecord, context.folders);
   }
   if (appended && folderSaveFollows) ahead->entries[0].recordsUnsaved = true;
   if (!appended || folderSaveFollows) return;

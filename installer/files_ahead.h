@@ -3,10 +3,12 @@
 // file that the saved log does not name, at the price of one save for many files. A record whose
 // file was then never written is harmless: the uninstaller's "del" of a missing file succeeds.
 //
-// A run holds only files whose folder exists already. A file whose folder is still to be made
-// starts a run of its own: the save that records its new folders before they are made holds its
-// record too, and its folders' records follow its own in the log, as placing them one by one
-// writes them.
+// A run holds files whose folder exists already and, for the kinds that place their files
+// through the known folders (files and fonts), files whose folder is still to be made: its
+// missing levels are recorded ahead with the file, after its record, as placing them one by one
+// writes them, and the run's one save holds them. For the other kinds (shortcuts), a file whose
+// folder is still to be made starts a run of its own: the save that records its new folders
+// before they are made holds its record too.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +37,18 @@ struct FilesAhead {
   typedef WideString (*PathOf)(IXmlElement* element);
   typedef void (*AlsoRecord)(const ExecutionContext& context, IXmlElement* element,
                              const FileAhead& file);
-  FilesAhead(const NarrowChar* kindName, PathOf path, AlsoRecord also = nullptr)
-      : kind(kindName), pathOf(path), alsoRecord(also) {}
+  FilesAhead(const NarrowChar* kindName, PathOf path, AlsoRecord also = nullptr,
+             bool foldersAhead = false)
+      : kind(kindName), pathOf(path), alsoRecord(also), recordsFolders(foldersAhead) {}
 
   const NarrowChar* kind;
   // The expanded path of the file the element writes; null when it writes none.
   PathOf pathOf;
   // What else is recorded with the file record before the write (a shared entry); may be null.
   AlsoRecord alsoRecord;
+  // The kind places its files through the known folders, so their new folders are recorded
+  // ahead with them (see above).
+  bool recordsFolders;
 
   int32_t first = 0;                // index of the element in entries[0]
   int32_t filled = 0;               // entries in use

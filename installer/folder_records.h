@@ -17,10 +17,28 @@
 // of the levels that do not exist are taken back; the levels made before the failure stay on
 // disk and keep theirs. The folder is made through effects. Returns makeDirectoryPath's result:
 // 1 made now, 2 there already or failed, 0 no ancestor exists. With folders (may be null), a
-// folder known there is not looked for again (2), and one made now becomes known as made.
+// folder known there is not looked for again (2), and one made now becomes known as made. A
+// folder known as recorded ahead (RecordFolderAhead) is made without recording its levels again
+// or saving, as long as every level to be made is one recorded ahead; any other level is
+// recorded and saved first as above.
 int MakeFolderFor(const InstallEffects& effects, const WideString& path,
                   IXmlElement* packageRecord, bool once, const LogSaveCall& save,
                   KnownFolders* folders = nullptr);
+
+// For a file recorded ahead whose folder (as MakeFolderFor finds it) is missing: records the
+// folder's missing levels in packageRecord now, deepest first as MakeFolderFor would, and
+// knows the folder and those levels in folders as recorded, so that the save of the files
+// recorded ahead holds them and placing the files makes them without a save of their own.
+// Returns false, recording nothing, without a record or folders, when no level of the folder
+// exists (a relative path, a missing drive) or a level is a file: the making then records and
+// saves as without this call.
+bool RecordFolderAhead(const WideString& path, IXmlElement* packageRecord, KnownFolders* folders);
+
+// For a file whose folder was recorded ahead and that will not be placed (its payload entry is
+// missing): takes back the records of the folder's levels that do not exist and forgets them in
+// folders, so that a later file into them records them again as it makes them.
+void TakeBackFolderAhead(const WideString& path, IXmlElement* packageRecord,
+                         KnownFolders* folders);
 
 // Whether the folder that the file at path goes into (as MakeFolderFor finds it) exists
 // already: kUnknown when it does not (placing the file then makes it and saves first), kMade

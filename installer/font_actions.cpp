@@ -69,7 +69,7 @@ void InstallFont(const ExecutionContext& context, IXmlElement* element, const Fi
 }  // namespace
 
 void RunFontActions(const ExecutionContext& context) {
-  FilesAhead ahead("font", FontPath, RecordSharedFont);
+  FilesAhead ahead("font", FontPath, RecordSharedFont, true);
   ForEachFileAction(context, &ahead,
                     [&context](IXmlElement* element, int32_t, int32_t, const FileAhead* file) {
                       if (element) InstallFont(context, element, *file);

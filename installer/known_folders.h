@@ -14,6 +14,9 @@ class KnownFolders {
     kUnknown = 0,
     kFound = 1,  // there before this package placed a file in it
     kMade = 2,   // made now, for a file of this package
+    // Missing: its levels are recorded in the log (and saved) with the files recorded ahead
+    // into it, to be made when the first of them is placed.
+    kRecorded = 3,
   };
 
   State StateOf(const WideString& folder) const {
@@ -21,6 +24,9 @@ class KnownFolders {
   }
   void Found(const WideString& folder) { folders_.Add(folder, kFound); }
   void Made(const WideString& folder) { folders_.Set(folder, kMade); }
+  void Recorded(const WideString& folder) { folders_.Set(folder, kRecorded); }
+  // Sets the state of a folder known or not.
+  void Mark(const WideString& folder, State state) { folders_.Set(folder, state); }
   // Returns true when the folder was known.
   bool Forget(const WideString& folder) { return folders_.Remove(folder); }
 

@@ -125,6 +125,12 @@ void RecordDirectoryLevels(IXmlElement* packageRecord, const WideString& directo
   }
 }
 
+bool RemoveDirRecord(IXmlElement* packageRecord, const WideString& path) {
+  if (!packageRecord || path.Length() == 0) return false;
+  const Held<IXmlElement> record(FindByPath(packageRecord, kDirRecord, path));
+  return record && packageRecord->RemoveChild(record.get());
+}
+
 int32_t CountDirRecords(IXmlElement* packageRecord) {
   return packageRecord ? packageRecord->CountChildren(kDirRecord) : 0;
 }

@@ -66,6 +66,10 @@ bool AppendDirRecordOnce(IXmlElement* packageRecord, const WideString& path);
 void RecordDirectoryLevels(IXmlElement* packageRecord, const WideString& directory,
                            int firstMissing, bool once);
 
+// Removes the package record's first "dir" record of path (A-Z folded). Returns true when one
+// was removed.
+bool RemoveDirRecord(IXmlElement* packageRecord, const WideString& path);
+
 // Returns the number of "dir" records of the package record (0 for null).
 int32_t CountDirRecords(IXmlElement* packageRecord);
 

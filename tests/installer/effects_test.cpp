@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -369,10 +370,10 @@ TEST_F(Effects, EveryFileAndFolderIsInTheSavedLogBeforeItIsMadeWithoutASavePerFi
   EXPECT_EQ(Records("P"), expected) << "each file's folder records follow its own record";
   EXPECT_EQ(Shared(), (std::vector<std::string>{"$\\app\\f5.txt 1", "$\\fonts\\f.ttf 1"}));
   ASSERT_EQ(g_savesAtWrite.size(), static_cast<size_t>(kFiles + 1));
-  // A new folder has its own save and ends a run of files recorded ahead; the long run into the
-  // existing folder needs two saves (it is longer than one run), the font one: never a save per
-  // file.
-  EXPECT_LE(g_savesAtWrite.back() - g_savesAtWrite.front(), 2 * newFolders + 3);
+  // New folders are recorded ahead with the files of their run: after the first run's save, the
+  // second run of files (one run holds 256) and the font's run save once each, never once per
+  // file or per new folder.
+  EXPECT_LE(g_savesAtWrite.back() - g_savesAtWrite.front(), 2) << newFolders << " new folders";
 }
 
 // A full install keeps one log open from package to package: the log file is written once, at
@@ -435,4 +436,58 @@ TEST_F(Effects, AFolderMadeMeanwhileStillHasItsFileNamedFirst) {
   EXPECT_TRUE(Exists(At(L"late\\f.txt")));
   EXPECT_EQ(Records("P"), (std::vector<std::string>{"file $\\late\\f.txt", "file $\\latefonts\\f.ttf",
                                                     "file $\\latelinks\\a.lnk"}));
+}
+
+// New folders are recorded ahead with the files going into them: files spread over many new
+// folders cost one save per run, not one per folder, and each folder is still named before it
+// is made. A file whose payload entry is missing gives its folder's records back, and a folder
+// that cannot be made loses its records, while a sibling under the same new parent records the
+// parent again as it makes it.
+TEST_F(Effects, NewFoldersAreRecordedAheadAndTakenBackWhenNotMade) {
+  std::string files;
+  for (int i = 0; i < 40; ++i)
+    files += "<file dest=\"$(s)\\top\\set" + std::to_string(i % 8) + "\\f" + std::to_string(i) +
+             ".txt\" source=\"a\"/>";
+  files += "<file dest=\"$(s)\\gone\\f.txt\" source=\"missing\"/>"
+           "<file dest=\"$(s)\\pair\\refused\\f.txt\" source=\"a\"/>"
+           "<file dest=\"$(s)\\pair\\kept\\f.txt\" source=\"a\"/>";
+  Pack(("<InstallerConfig><package ID=\"P\" name=\"p\">" + files + "</package></InstallerConfig>")
+           .c_str(),
+       {{"a", "bytes"}});
+  InstallEffects effects = CheckingEffects();
+  effects.makeDirectoryPath = [](void*, const WideString& path, const BeforeCreatingLevels& before) {
+    FolderCheck check = {&before, &path};
+    BeforeCreatingLevels checked;
+    checked.call = CheckLevels;
+    checked.context = &check;
+    // One folder cannot be made: its levels are asked for and refused.
+    if (Chars(path).find("\\refused") != std::string::npos) {
+      if (checked.call) checked.call(checked.context, static_cast<int>(Chars(path).rfind("\\pair")) +
+                                                          static_cast<int>(std::string("\\pair").size()));
+      return 2;
+    }
+    return CreateDirectoryPath(path, nullptr, checked);
+  };
+  StartChecking(effects);
+
+  InstallConfig config;
+  ASSERT_TRUE(LoadInstallConfig(&config));
+  InstallAllPackages(config.root, nullptr, effects);
+  ReleaseInstallConfig(&config);
+
+  EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << Unnamed();
+  ASSERT_EQ(g_savesAtWrite.size(), 42u) << "every file but the one without its entry is tried";
+  EXPECT_EQ(g_savesAtWrite.front(), g_savesAtWrite[39]) << "eight new folders, one save";
+  const std::vector<std::string> records = Records("P");
+  const auto has = [&records](const std::string& record) {
+    return std::count(records.begin(), records.end(), record);
+  };
+  EXPECT_EQ(has("dir $\\top"), 1);
+  for (int set = 0; set < 8; ++set) EXPECT_EQ(has("dir $\\top\\set" + std::to_string(set)), 1) << set;
+  EXPECT_EQ(has("dir $\\gone"), 0) << "no file went into it";
+  EXPECT_EQ(has("dir $\\pair\\refused"), 0) << "it could not be made";
+  EXPECT_EQ(has("dir $\\pair\\kept"), 1);
+  EXPECT_EQ(has("dir $\\pair"), 1) << "made for the folder that could be made";
+  EXPECT_TRUE(Exists(At(L"pair\\kept\\f.txt")));
+  EXPECT_FALSE(Exists(At(L"gone")));
 }
