@@ -270,6 +270,16 @@ void CheckLevels(void* context, int firstMissing) {
       CheckNamed("folder", path.Mid(0, end));
 }
 
+// Makes the folder as the system does, with every level about to be made checked against the
+// log on disk once the caller's own call (the recording) is done.
+int MakeCheckedPath(const WideString& path, const BeforeCreatingLevels& before) {
+  FolderCheck check = {&before, &path};
+  BeforeCreatingLevels checked;
+  checked.call = CheckLevels;
+  checked.context = &check;
+  return CreateDirectoryPath(path, nullptr, checked);
+}
+
 // The system's table, with every file, shortcut and folder checked against the saved log just
 // before it is made; shortcuts and fonts are only checked.
 InstallEffects CheckingEffects() {
@@ -285,11 +295,7 @@ InstallEffects CheckingEffects() {
     return CreateDirectories(path);
   };
   effects.makeDirectoryPath = [](void*, const WideString& path, const BeforeCreatingLevels& before) {
-    FolderCheck check = {&before, &path};
-    BeforeCreatingLevels checked;
-    checked.call = CheckLevels;
-    checked.context = &check;
-    return CreateDirectoryPath(path, nullptr, checked);
+    return MakeCheckedPath(path, before);
   };
   effects.createShortcut = [](void*, const WideString&, const WideString& path, const WideString&,
                               const WideString&) {
@@ -419,11 +425,7 @@ TEST_F(Effects, AFolderMadeMeanwhileStillHasItsFileNamedFirst) {
   InstallEffects effects = CheckingEffects();
   effects.makeDirectoryPath = [](void*, const WideString& path, const BeforeCreatingLevels& before) {
     CreateDirectoryW(Std(path).c_str(), nullptr);  // the other program is first
-    FolderCheck check = {&before, &path};
-    BeforeCreatingLevels checked;
-    checked.call = CheckLevels;
-    checked.context = &check;
-    return CreateDirectoryPath(path, nullptr, checked);
+    return MakeCheckedPath(path, before);
   };
   StartChecking(effects);
 
@@ -456,17 +458,14 @@ TEST_F(Effects, NewFoldersAreRecordedAheadAndTakenBackWhenNotMade) {
        {{"a", "bytes"}});
   InstallEffects effects = CheckingEffects();
   effects.makeDirectoryPath = [](void*, const WideString& path, const BeforeCreatingLevels& before) {
-    FolderCheck check = {&before, &path};
-    BeforeCreatingLevels checked;
-    checked.call = CheckLevels;
-    checked.context = &check;
     // One folder cannot be made: its levels are asked for and refused.
     if (Chars(path).find("\\refused") != std::string::npos) {
-      if (checked.call) checked.call(checked.context, static_cast<int>(Chars(path).rfind("\\pair")) +
-                                                          static_cast<int>(std::string("\\pair").size()));
+      if (before.call)
+        before.call(before.context, static_cast<int>(Chars(path).rfind("\\pair") +
+                                                     std::string("\\pair").size()));
       return 2;
     }
-    return CreateDirectoryPath(path, nullptr, checked);
+    return MakeCheckedPath(path, before);
   };
   StartChecking(effects);
 
