@@ -12,18 +12,6 @@ namespace {
 // Both files are read without sharing: a run that still holds the log (or its journal) is
 // writing them, and its own save folds its journal.
 constexpr uint8_t kReadAlone = kStreamRead | kStreamOpenExisting;
-constexpr uint8_t kTemporaryMode = kStreamRead | kStreamWrite | kStreamCreateAlways;
-
-bool WriteFlushed(const WideString& path, const LogText& text) {
-  FileStream file;
-  if (!file.Open(path, kTemporaryMode)) return false;
-  uint32_t count = 0;
-  const bool written = (text.Length() == 0 || (file.Write(text.Bytes(), text.Length(), &count) &&
-                                               count == text.Length())) &&
-                       file.Flush();
-  file.Close();
-  return written;
-}
 
 }  // namespace
 
@@ -54,7 +42,7 @@ int FoldLogJournal(const WideString& logPath) {
   }
   WideString temporary(journalPath);
   temporary.Append(kLogTemporaryExtension);
-  const bool written = WriteFlushed(temporary, folded);
+  const bool written = folded.WriteFlushed(temporary);
   log.Close();
   if (!written || !ReplaceLogFile(logPath, temporary)) {
     DeleteOneFile(temporary);

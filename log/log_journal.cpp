@@ -90,6 +90,16 @@ bool LogText::SaveDocument(IXmlDocument* document) {
   }
 }
 
+bool LogText::WriteFlushed(const WideString& path) const {
+  FileStream file;
+  if (!file.Open(path, kStreamRead | kStreamWrite | kStreamCreateAlways)) return false;
+  uint32_t count = 0;
+  const bool written =
+      (length_ == 0 || (file.Write(bytes_, length_, &count) && count == length_)) && file.Flush();
+  file.Close();
+  return written;
+}
+
 uint32_t LogTextChecksum(const uint8_t* bytes, uint32_t count) {
   uint32_t reg = kPayloadChecksumStart;
   PayloadChecksum(&reg, bytes, count);

@@ -47,6 +47,10 @@ class LogText {
   // false with the content emptied when the engine's save fails or memory runs out.
   bool SaveDocument(IXmlDocument* document);
 
+  // Writes the content to a new file at path (replacing a file there, shared with nobody) and
+  // flushes and closes it. Returns true when all of it is on disk.
+  bool WriteFlushed(const WideString& path) const;
+
  private:
   bool Reserve(uint32_t count);
   uint8_t* bytes_ = nullptr;

@@ -13,10 +13,10 @@ namespace {
 // Read and write access, no sharing, created empty when missing: the log stays locked until
 // the save.
 constexpr uint8_t kLogOpenMode = kStreamRead | kStreamWrite | kStreamOpenAlways;
-// The temporary file is the save's own: replaced whole, shared with nobody.
-constexpr uint8_t kTemporaryOpenMode = kStreamRead | kStreamWrite | kStreamCreateAlways;
-// The journal may be read meanwhile, never written or folded: a fold opens it without sharing.
-constexpr uint8_t kJournalOpenMode = kTemporaryOpenMode | kStreamShareRead;
+// The journal is this log's own while it holds entries: it may be read meanwhile, never written
+// or folded (a fold opens it without sharing).
+constexpr uint8_t kJournalOpenMode =
+    kStreamRead | kStreamWrite | kStreamCreateAlways | kStreamShareRead;
 // A journal this long is folded by replacing the log (which then costs about one save), so
 // that folding it after a crash stays as cheap as a save; each entry is checked against the
 // whole text.
@@ -55,11 +55,15 @@ IXmlElement* PackageRecordFor(IXmlElement* packages, IXmlElement* package) {
   return record.Take();
 }
 
+// The document's "UninstallLog" element, found or made, with one reference; null when missing.
+IXmlElement* LogTop(IXmlDocument* document) {
+  const Held<IXmlElement> root(document->GetRoot());
+  return root ? FirstOrAppended(root.get(), kLogElement) : nullptr;
+}
+
 // Finds or makes the three elements below the root. Returns false when any is missing.
 bool TakeRecords(UninstallLog* log, IXmlElement* package) {
-  const Held<IXmlElement> root(log->document->GetRoot());
-  if (!root) return false;
-  const Held<IXmlElement> top(FirstOrAppended(root.get(), kLogElement));
+  const Held<IXmlElement> top(LogTop(log->document));
   if (!top) return false;
   const Held<IXmlElement> packages(FirstOrAppended(top.get(), kPackagesElement));
   log->sharedList = FirstOrAppended(top.get(), kSharedListElement);
@@ -89,6 +93,27 @@ void DropJournal(UninstallLog* log) {
   log->journalEntries = 0;
 }
 
+// The log is only replaced once a complete copy is on disk, so a crash, a full disk or a power
+// cut during the write leaves every product's records as they were: text goes to the temporary
+// file of path and is flushed, held (the log as opened for the edit) is closed, and the log is
+// replaced through storage. Returns kLogOk, kLogWriteFailed or kLogReplaceFailed, with the log
+// as it was and no temporary file left on failure.
+int ReplaceByText(const LogText& text, FileStream* held, const WideString& path,
+                  const LogStorage& storage) {
+  const WideString temporaryPath = UninstallLogTemporaryPath(path);
+  const bool written = text.WriteFlushed(temporaryPath);
+  held->Close();
+  if (!written) {
+    storage.discard(storage.context, temporaryPath);
+    return kLogWriteFailed;
+  }
+  if (!storage.replace(storage.context, path, temporaryPath)) {
+    storage.discard(storage.context, temporaryPath);
+    return kLogReplaceFailed;
+  }
+  return kLogOk;
+}
+
 // Replaces the log file by text (written to the temporary file and flushed first) and drops
 // the journal. The log file is closed afterwards. Returns kLogOk, kLogWriteFailed or
 // kLogReplaceFailed (the log and the journal on disk as they were).
@@ -101,24 +126,8 @@ int ReplaceWithText(UninstallLog* log, const LogText& text) {
     log->saved.Assign(text.Bytes(), text.Length());
     return kLogOk;
   }
-  const WideString temporaryPath = UninstallLogTemporaryPath(log->path);
-  FileStream temporary;
-  uint32_t count = 0;
-  bool written = temporary.Open(temporaryPath, kTemporaryOpenMode);
-  written = written && (text.Length() == 0 ||
-                        (temporary.Write(text.Bytes(), text.Length(), &count) && count == text.Length()));
-  written = written && temporary.Flush();
-  temporary.Close();
-  log->file.Close();
-  const LogStorage& storage = log->storage;
-  if (!written) {
-    storage.discard(storage.context, temporaryPath);
-    return kLogWriteFailed;
-  }
-  if (!storage.replace(storage.context, log->path, temporaryPath)) {
-    storage.discard(storage.context, temporaryPath);
-    return kLogReplaceFailed;
-  }
+  const int replaced = ReplaceByText(text, &log->file, log->path, log->storage);
+  if (replaced != kLogOk) return replaced;
   DropJournal(log);
   TakeAsBase(log, text.Bytes(), text.Length());
   return kLogOk;
@@ -207,8 +216,7 @@ int SwitchUninstallLogPackage(UninstallLog* log, IXmlElement* package) {
   if (log->packageRecord) log->packageRecord->Release();
   log->packageRecord = nullptr;
   if (!log->document || !package) return kLogNoRecord;
-  const Held<IXmlElement> root(log->document->GetRoot());
-  const Held<IXmlElement> top(root ? FirstOrAppended(root.get(), kLogElement) : nullptr);
+  const Held<IXmlElement> top(LogTop(log->document));
   const Held<IXmlElement> packages(top ? FirstOrAppended(top.get(), kPackagesElement) : nullptr);
   if (packages) log->packageRecord = PackageRecordFor(packages.get(), package);
   return log->packageRecord ? kLogOk : kLogNoRecord;
@@ -231,34 +239,24 @@ int SaveUninstallLog(UninstallLog* log) {
 
 int SaveLogDocument(IXmlDocument* document, FileStream* held, const WideString& path,
                     const LogStorage& storage) {
-  // The log is only replaced once a complete copy is on disk, so a crash, a full disk or a
-  // power cut during the write leaves every product's records as they were.
-  const WideString temporaryPath = UninstallLogTemporaryPath(path);
-  FileStream temporary;
-  bool written = temporary.Open(temporaryPath, kTemporaryOpenMode);
-  written = written && document->Save(&temporary, kXmlSaveLog) == 0;
-  written = written && temporary.Flush();
-  temporary.Close();
-  held->Close();
-  if (!written) {
-    storage.discard(storage.context, temporaryPath);
+  LogText text;
+  if (!text.SaveDocument(document)) {
+    held->Close();
     return kLogWriteFailed;
   }
-  if (!storage.replace(storage.context, path, temporaryPath)) {
-    storage.discard(storage.context, temporaryPath);
-    return kLogReplaceFailed;
-  }
-  return kLogOk;
+  return ReplaceByText(text, held, path, storage);
 }
 
 int CheckpointUninstallLog(UninstallLog* log) {
-  if (log->storage.journal && !log->journalBroken && log->document && log->file.IsOpen() &&
+  int saved;
+  if (log->storage.journal && log->document && log->file.IsOpen() &&
       (log->packageRecord || log->sharedList)) {
     if (!log->scratch.SaveDocument(log->document)) return kLogWriteFailed;
     if (SameText(log->scratch, log->saved)) return kLogOk;
     const uint32_t longest =
         log->scratch.Length() > kJournalLeastBytes ? log->scratch.Length() : kJournalLeastBytes;
-    if (log->journalEntries < kJournalMostEntries && log->journalBytes < longest) {
+    if (!log->journalBroken && log->journalEntries < kJournalMostEntries &&
+        log->journalBytes < longest) {
       if (JournalChange(log, log->scratch)) {
         log->saved.Swap(&log->scratch);
         return kLogOk;
@@ -267,8 +265,10 @@ int CheckpointUninstallLog(UninstallLog* log) {
       // replaced instead, which also drops the journal.
       log->journalBroken = true;
     }
+    saved = ReplaceWithText(log, log->scratch);
+  } else {
+    saved = SaveUninstallLog(log);
   }
-  const int saved = SaveUninstallLog(log);
   if (log->path.Length() == 0) return saved;
   if (!log->file.Open(log->path, kLogOpenMode) && saved == kLogOk) return kLogNotOpened;
   return saved;

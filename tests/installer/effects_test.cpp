@@ -323,6 +323,17 @@ void StartChecking(const InstallEffects& effects) {
   g_unnamed.clear();
 }
 
+// Installs every package of the packed configuration through effects, with the checks started
+// first. False when the configuration does not load.
+bool InstallChecked(const InstallEffects& effects) {
+  StartChecking(effects);
+  InstallConfig config;
+  if (!LoadInstallConfig(&config)) return false;
+  InstallAllPackages(config.root, nullptr, effects);
+  ReleaseInstallConfig(&config);
+  return true;
+}
+
 // The changes made before the log on disk named them, a line each.
 std::string Unnamed() {
   std::string unnamed;
@@ -363,12 +374,7 @@ TEST_F(Effects, EveryFileAndFolderIsInTheSavedLogBeforeItIsMadeWithoutASavePerFi
   for (const wchar_t* folder : {L"app", L"fonts", L"links"})
     ASSERT_TRUE(CreateDirectoryW(At(folder).c_str(), nullptr));
   const InstallEffects effects = CheckingEffects();
-  StartChecking(effects);
-
-  InstallConfig config;
-  ASSERT_TRUE(LoadInstallConfig(&config));
-  InstallAllPackages(config.root, nullptr, effects);
-  ReleaseInstallConfig(&config);
+  ASSERT_TRUE(InstallChecked(effects));
 
   EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << Unnamed();
   EXPECT_TRUE(Exists(At(L"app\\f299.txt")));
@@ -395,12 +401,7 @@ TEST_F(Effects, APackageRunWritesTheLogOnceAndNamesEveryFileFirst) {
   Pack(index.c_str(), {{"a", "bytes"}});
   ASSERT_TRUE(CreateDirectoryW(At(L"app").c_str(), nullptr));
   const InstallEffects effects = CheckingEffects();
-  StartChecking(effects);
-
-  InstallConfig config;
-  ASSERT_TRUE(LoadInstallConfig(&config));
-  InstallAllPackages(config.root, nullptr, effects);
-  ReleaseInstallConfig(&config);
+  ASSERT_TRUE(InstallChecked(effects));
 
   EXPECT_TRUE(g_unnamed.empty()) << "written before the log on disk named them:" << Unnamed();
   EXPECT_EQ(g_saves, 1) << "the log file is replaced once, after the last package";
@@ -427,12 +428,7 @@ TEST_F(Effects, AFolderMadeMeanwhileStillHasItsFileNamedFirst) {
     CreateDirectoryW(Std(path).c_str(), nullptr);  // the other program is first
     return MakeCheckedPath(path, before);
   };
-  StartChecking(effects);
-
-  InstallConfig config;
-  ASSERT_TRUE(LoadInstallConfig(&config));
-  InstallAllPackages(config.root, nullptr, effects);
-  ReleaseInstallConfig(&config);
+  ASSERT_TRUE(InstallChecked(effects));
 
   EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << Unnamed();
   EXPECT_TRUE(Exists(At(L"late\\f.txt")));
@@ -467,12 +463,7 @@ TEST_F(Effects, NewFoldersAreRecordedAheadAndTakenBackWhenNotMade) {
     }
     return MakeCheckedPath(path, before);
   };
-  StartChecking(effects);
-
-  InstallConfig config;
-  ASSERT_TRUE(LoadInstallConfig(&config));
-  InstallAllPackages(config.root, nullptr, effects);
-  ReleaseInstallConfig(&config);
+  ASSERT_TRUE(InstallChecked(effects));
 
   EXPECT_TRUE(g_unnamed.empty()) << "made before the saved log named them:" << Unnamed();
   ASSERT_EQ(g_savesAtWrite.size(), 42u) << "every file but the one without its entry is tried";

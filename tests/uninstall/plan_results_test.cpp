@@ -106,15 +106,27 @@ TEST_F(PlanResults, EveryItemIsARecordThatSaysWhatBecameOfIt) {
   EXPECT_EQ(bodies[6], "rd \"C:\\P\": kept, it is not empty");
 }
 
+// The preset effects, written to the support log and behind the check of protected places
+// (none yet); every item is removed.
+struct GuardedPresets {
+  Preset preset;
+  LoggedEffectsState logged;
+  GuardedEffectsState guarded;
+  GuardedPresets() {
+    preset.results = {kItemRemoved};
+    logged.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory,
+                    PresetTree, PresetKey};
+    guarded.inner = LoggedPlanEffects(&logged);
+  }
+  GuardedPresets(const GuardedPresets&) = delete;
+  GuardedPresets& operator=(const GuardedPresets&) = delete;
+};
+
 // A refused item never reaches the effects behind the check; its record says why.
 TEST_F(PlanResults, ARefusedItemIsARecordWithItsReasonAndTouchesNothing) {
-  Preset preset;
-  preset.results = {kItemRemoved};
-  LoggedEffectsState logged;
-  logged.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory,
-                  PresetTree, PresetKey};
-  GuardedEffectsState guarded;
-  guarded.inner = LoggedPlanEffects(&logged);
+  GuardedPresets presets;
+  Preset& preset = presets.preset;
+  GuardedEffectsState& guarded = presets.guarded;
   AddProtectedPlace(WideString(u"C:\\Program Files"), "the program files folder", &guarded.folders);
   PlanOutcome outcome;
   RunPlanCommands(WideString(u"rmtree \"T:\\\"\nrmtree \"C:\\Program Files\\Auralis2\\..\"\n"
@@ -146,13 +158,9 @@ TEST_F(PlanResults, AProtectedFolderWrittenWithShortNamesIsRefused) {
   ASSERT_NE(std::wstring(shortTop), top) << "the file system gives no short names";
   const std::string wholeShort = Text(std::wstring(shortFolder));
   const std::string partlyShort = Text(std::wstring(shortTop)) + "\\Album Collection";
-  Preset preset;
-  preset.results = {kItemRemoved};
-  LoggedEffectsState logged;
-  logged.inner = {&preset, PresetDelete, PresetRegistry, PresetRegistry, PresetEmptyDirectory,
-                  PresetTree, PresetKey};
-  GuardedEffectsState guarded;
-  guarded.inner = LoggedPlanEffects(&logged);
+  GuardedPresets presets;
+  Preset& preset = presets.preset;
+  GuardedEffectsState& guarded = presets.guarded;
   AddProtectedPlace(Wide(folder), "the shared library", &guarded.folders);
   PlanOutcome outcome;
   RunPlanCommands(WideString(("rmtree \"" + wholeShort + "\"\nrd \"" + partlyShort + "\"\ndel \"" +
