@@ -24,6 +24,12 @@ void PayloadChecksumSliced(uint32_t* reg, const uint8_t* bytes, uint32_t count);
 // Windows 98 SE and Windows 2000, both set it and save the registers on a processor with FXSAVE.
 bool PayloadChecksumFoldingAvailable();
 
+// The folding over blocks (at least 4) of 16 bytes whose bits are each taken in reverse order.
+// With the register bit-reversed before and after, this is the update of the reflected CRC-32
+// of ZIP entries (generator 0xEDB88320, least significant bit first): the same register read
+// backwards. Returns false, with *reg untouched, where folding is not available.
+bool PayloadChecksumFoldReversedBits(uint32_t* reg, const uint8_t* bytes, uint32_t blocks);
+
 // Folds sixteen bytes at a time by carry-less multiplication (PCLMULQDQ) with four blocks in
 // flight; lengths under 64 bytes and the last bytes past a multiple of 16 take the sliced form,
 // as does everything when folding is not available.

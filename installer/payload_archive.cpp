@@ -175,7 +175,7 @@ bool PayloadArchive::Close() {
 }
 
 bool PayloadArchive::LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
-                                 uint32_t* method) {
+                                 uint32_t* method, uint32_t* record) {
   if (!zip_ || !name) return false;
   const EntryPosition* entry = FindIndexed(name);
   if (!entry) return false;
@@ -186,7 +186,20 @@ bool PayloadArchive::LocateEntry(const NarrowChar* name, uint32_t* size, uint32_
   *size = static_cast<uint32_t>(info.uncompressed_size);
   *compressedSize = static_cast<uint32_t>(info.compressed_size);
   *method = static_cast<uint32_t>(info.compression_method);
+  if (record) *record = static_cast<uint32_t>(entry->positionInDirectory);
   return true;
+}
+
+int PayloadArchive::ReadInPlace(uint32_t record, uint32_t size, uint32_t compressedSize,
+                                uint32_t method, uint8_t* bytes) {
+  if (!stream_.memory) return 0;
+  EntryInPlace entry;
+  // The record must be the one minizip just read: a directory that does not start where the
+  // block starts (bytes before the archive) leaves the entry to minizip.
+  if (!LocateEntryInPlace(stream_.memory, stream_.size, record, &entry) || entry.size != size ||
+      entry.compressedSize != compressedSize || entry.method != method)
+    return 0;
+  return inflater_.Expand(entry, bytes) ? 1 : -1;
 }
 
 bool PayloadArchive::GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info) {
@@ -200,8 +213,8 @@ bool PayloadArchive::GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info
 }
 
 uint32_t PayloadArchive::ReadEntry(const NarrowChar* name, uint8_t** buffer) {
-  uint32_t size = 0, compressedSize = 0, method = 0;
-  if (!buffer || !LocateEntry(name, &size, &compressedSize, &method)) return 0;
+  uint32_t size = 0, compressedSize = 0, method = 0, record = 0;
+  if (!buffer || !LocateEntry(name, &size, &compressedSize, &method, &record)) return 0;
   *buffer = nullptr;
   // unzReadCurrentFile counts in int; larger entries cannot be read in one call.
   if (size == 0 || size > INT_MAX) return 0;
@@ -215,8 +228,9 @@ uint32_t PayloadArchive::ReadEntry(const NarrowChar* name, uint8_t** buffer) {
     bytes = static_cast<uint8_t*>(std::malloc(size));
   }
   if (!bytes) return 0;
-  bool ok = false;
-  if (unzOpenCurrentFile(zip_) == UNZ_OK) {
+  const int inPlace = ReadInPlace(record, size, compressedSize, method, bytes);
+  bool ok = inPlace > 0;
+  if (inPlace == 0 && unzOpenCurrentFile(zip_) == UNZ_OK) {
     const int got = unzReadCurrentFile(zip_, bytes, size);
     // The close compares the CRC-32 of everything read with the stored one.
     const int closed = unzCloseCurrentFile(zip_);

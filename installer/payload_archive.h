@@ -1,5 +1,6 @@
 // The installer's archive over its ZIP payload: lists the file entries once when opened, tells
-// their sizes and reads an entry whole into memory through minizip's unzip interface. It is
+// their sizes and reads an entry whole into memory, straight from the block when the stream is
+// one in memory (entry_in_place.h), else through minizip's unzip interface. It is
 // the engine's archive interface, so the engine loads markup and images straight from the
 // payload.
 #pragma once
@@ -8,6 +9,7 @@
 
 #include "foundation/dyn_array.h"
 #include "foundation/strings.h"
+#include "installer/entry_in_place.h"
 #include "runtime/engine_interfaces.h"
 #include "runtime/single_interface_object.h"
 #include "system/file_stream.h"
@@ -36,10 +38,16 @@ class PayloadArchive final : public SingleInterfaceObject<IArchive> {
 
  private:
   ~PayloadArchive() override;
-  // Makes the named entry the current one and reads its sizes and method. Returns true when it
-  // exists; *size, *compressedSize and *method are untouched on false.
+  // Makes the named entry the current one and reads its sizes and method, and (when record is
+  // not null) where its central directory record is. Returns true when it exists; the outputs
+  // are untouched on false.
   bool LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
-                   uint32_t* method);
+                   uint32_t* method, uint32_t* record = nullptr);
+  // Reads the entry whose record is at record into bytes from the memory block, when the
+  // stream is one and the entry is one for that reader. Returns 1 when read and checked, -1
+  // when read and found damaged, 0 when minizip must read it.
+  int ReadInPlace(uint32_t record, uint32_t size, uint32_t compressedSize, uint32_t method,
+                  uint8_t* bytes);
   // Fills the entry list and the lookup index by walking the central directory. Returns false when an entry's
   // information cannot be read (the list then holds what was read so far).
   bool ListEntries();
@@ -69,6 +77,7 @@ class PayloadArchive final : public SingleInterfaceObject<IArchive> {
   NarrowStringList entries_;   // file entries in central-directory order, directories left out
   DynArray<EntryPosition, 10> index_;
   FileStream stream_;          // the archive's own view of the stream it reads from
+  EntryInflater inflater_;     // for entries read straight from a memory block
   WideString name_;            // given by SetName; survives Close
 };
 

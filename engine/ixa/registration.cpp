@@ -13,9 +13,10 @@
 namespace {
 
 // Loads the library only to ask it for its classes; attach mode 0, since nothing of it is used
-// beyond the list. Returns 0 with *classes filled, or kRegisterCannotLoad,
+// beyond the list. With hold, a library that listed its classes stays loaded for the factory
+// (HoldListedLibrary). Returns 0 with *classes filled, or kRegisterCannotLoad,
 // or kRegisterNotComponent.
-int32_t ListLibraryClasses(const WideString& path, DynArray<Guid, 10>* classes) {
+int32_t ListLibraryClasses(const WideString& path, bool hold, DynArray<Guid, 10>* classes) {
   ComponentLibrary library;
   if (LoadComponentLibrary(&library, path, 0, false) != kLibraryLoaded) return kRegisterCannotLoad;
   const ListClassesFunction list =
@@ -29,7 +30,10 @@ int32_t ListLibraryClasses(const WideString& path, DynArray<Guid, 10>* classes) 
     if (written < count) classes->SetSize(written < 0 ? 0 : written, true);
     result = 0;
   }
-  UnloadComponentLibrary(&library);
+  if (result == 0 && hold)
+    HoldListedLibrary(path, &library);
+  else
+    UnloadComponentLibrary(&library);
   return result;
 }
 
@@ -70,7 +74,9 @@ int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* dire
   if (target != 0) return target;
   const WideString full = AbsolutePath(given);
   DynArray<Guid, 10> classes;
-  const int32_t listed = ListLibraryClasses(full, &classes);
+  // Only the own configuration's libraries are held: the runtime's own directory goes only
+  // after shutdown, while a package's library may be replaced or deleted by this process.
+  const int32_t listed = ListLibraryClasses(full, mode == 0, &classes);
   if (listed != 0) return listed;
 
   LockHolder hold(RuntimeLock());
@@ -99,6 +105,7 @@ int32_t UnregisterLibrary(const WideChar* path, int32_t mode, const WideChar* di
   if (!given.HasText()) return kRegisterNoPath;
   const WideString full = AbsolutePath(given);
 
+  ReleaseListedLibrary(full);
   LockHolder hold(RuntimeLock());
   // Removal works on the files, so they first hold every registration made so far.
   WritePendingRecords();

@@ -21,6 +21,7 @@ struct RuntimeState {
   bool confRead = false;
   LibraryConf conf;
   DynArray<LoadedLibrary, 4> loaded;
+  DynArray<LoadedLibrary, 4> listed;  // held from their registration (no factory)
 };
 
 RuntimeState& State() {
@@ -113,6 +114,34 @@ int32_t CreateFromComponents(const Guid& classId, const Guid& iid, void** out, I
   return create(&classId, &iid, out, outer);
 }
 
+void HoldListedLibrary(const WideString& path, ComponentLibrary* library) {
+  LockHolder hold(RuntimeLock());
+  DynArray<LoadedLibrary, 4>& listed = State().listed;
+  for (int32_t i = 0; i < listed.Count(); ++i) {
+    if (SamePath(listed[i].path, path)) {
+      UnloadComponentLibrary(library);
+      return;
+    }
+  }
+  LoadedLibrary entry;
+  entry.path = path;
+  entry.library = *library;
+  library->module = nullptr;
+  listed.Add(entry);
+}
+
+void ReleaseListedLibrary(const WideString& path) {
+  LockHolder hold(RuntimeLock());
+  DynArray<LoadedLibrary, 4>& listed = State().listed;
+  for (int32_t i = listed.Count() - 1; i >= 0; --i) {
+    if (!SamePath(listed[i].path, path)) continue;
+    UnloadComponentLibrary(&listed[i].library);
+    const int32_t last = listed.Count() - 1;
+    if (i != last) listed[i] = listed[last];
+    listed.RemoveLast();
+  }
+}
+
 int32_t ShutdownComponents() {
   LockHolder hold(RuntimeLock());
   // The last moment the runtime can bring what it was told to register onto disk.
@@ -121,6 +150,10 @@ int32_t ShutdownComponents() {
   for (int32_t i = state.loaded.Count() - 1; i >= 0; --i)
     UnloadComponentLibrary(&state.loaded[i].library);
   state.loaded.SetSize(0, true);
+  // After the factory's own loads, so that a library's attach count ends before it goes.
+  for (int32_t i = state.listed.Count() - 1; i >= 0; --i)
+    UnloadComponentLibrary(&state.listed[i].library);
+  state.listed.SetSize(0, true);
   ForgetOwnConf();
   return written ? 0 : kConfUnwritable;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/strings.h"
+#include "runtime/component_library.h"
 #include "runtime/engine_interfaces.h"
 #include "system/critical_section.h"
 
@@ -37,7 +38,16 @@ enum : int32_t {
 // Returns the library's result, or a negative result above; *out is null on failure.
 int32_t CreateFromComponents(const Guid& classId, const Guid& iid, void** out, IObject* outer);
 
+// Holds a library that a registration into the runtime's own configuration loaded (attach
+// mode 0) to list its classes, until shutdown or its unregistration. The factory loads those
+// libraries soon after; one unloaded in between would be loaded twice, and the system
+// libraries that only it uses set up and torn down twice. A path held already keeps the first
+// hold, and the new one is released.
+void HoldListedLibrary(const WideString& path, ComponentLibrary* library);
+// Unloads the library held for path, if any, so that the file can be replaced or deleted.
+void ReleaseListedLibrary(const WideString& path);
+
 // Writes the registrations kept for a configuration, unloads every component library the
-// factory loaded and forgets the configuration. Returns 0, or kConfUnwritable when the kept
+// factory loaded and every held one, and forgets the configuration. Returns 0, or kConfUnwritable when the kept
 // registrations could not be written (the libraries are unloaded all the same).
 int32_t ShutdownComponents();

@@ -381,6 +381,36 @@ TEST_F(RuntimeRegistration, ShutdownUnloadsComponentLibraries) {
   list->Release();
 }
 
+// A library registered into the runtime's own configuration stays loaded for the factory until
+// it is unregistered or the runtime shuts down, so that the file can go then; one registered
+// into another configuration is unloaded at once.
+TEST_F(RuntimeRegistration, HoldsOwnConfigurationLibrariesUntilUnregisteredOrShutDown) {
+  const WideString lamina = CopyEngineLibrary(u"lamina.dll", components_);
+  const WideString conduit = CopyEngineLibrary(u"conduit.dll", components_);
+  const wchar_t* laminaName = reinterpret_cast<const wchar_t*>(lamina.Data());
+  const wchar_t* conduitName = reinterpret_cast<const wchar_t*>(conduit.Data());
+
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0);
+  EXPECT_NE(GetModuleHandleW(laminaName), nullptr) << "held after its registration";
+  ASSERT_EQ(runtime_->RegisterComponent(1, lamina.Data(), 0, nullptr), 0) << "again";
+  ASSERT_EQ(runtime_->RegisterComponent(1, conduit.Data(), 2, components_.Data()), 0);
+  EXPECT_EQ(GetModuleHandleW(conduitName), nullptr) << "another configuration's library";
+  EXPECT_FALSE(DeleteFileW(laminaName)) << "a loaded library cannot be deleted";
+
+  EXPECT_EQ(runtime_->RegisterComponent(0, lamina.Data(), 0, nullptr), 0);
+  EXPECT_EQ(GetModuleHandleW(laminaName), nullptr) << "one registration twice is held once";
+  EXPECT_TRUE(DeleteFileW(laminaName)) << GetLastError();
+
+  const WideString again = CopyEngineLibrary(u"lamina.dll", components_);
+  ASSERT_EQ(runtime_->RegisterComponent(1, again.Data(), 0, nullptr), 0);
+  IArgumentList* list = nullptr;
+  ASSERT_EQ(CreateScriptList(&list), 0) << "the factory serves the held library";
+  list->Release();
+  EXPECT_EQ(runtime_->Shutdown(), 0);
+  EXPECT_EQ(GetModuleHandleW(laminaName), nullptr) << "the factory's load and the hold both end";
+  EXPECT_TRUE(DeleteFileW(laminaName)) << GetLastError();
+}
+
 // The runtime and a component in a folder whose name lies beyond Latin-1, bound without a
 // configuration directory or IXA_LIBRARY_PATH (skipped where the family cannot name it): the
 // runtime's own configuration is the one beside its module there, in UTF-8, and it serves the
