@@ -1,12 +1,13 @@
 # The libraries whose sources the bootstrap fetched into build/deps/src: minizip (from the zlib
-# source package), pugixml and Lua 5.4, compiled here as static libraries for whichever target
+# source package), libdeflate's decompressor, pugixml and Lua 5.4, compiled here as static libraries for whichever target
 # this build is for. zlib itself comes from MinGW's package when cross-compiling and from the
 # fetched source for a native build.
 set(DEPS_SRC ${AURALIS_DEPS_DIR}/src)
 set(ZLIB_TREE ${DEPS_SRC}/zlib/unpacked)
+set(DEFLATE_TREE ${DEPS_SRC}/libdeflate/unpacked)
 set(PUGI_TREE ${DEPS_SRC}/pugixml/unpacked)
 set(LUA_TREE ${DEPS_SRC}/lua5.4/unpacked)
-foreach(tree ${ZLIB_TREE} ${PUGI_TREE} ${LUA_TREE})
+foreach(tree ${ZLIB_TREE} ${DEFLATE_TREE} ${PUGI_TREE} ${LUA_TREE})
   if(NOT EXISTS ${tree})
     message(FATAL_ERROR "missing ${tree}: run scripts/bootstrap.sh (make does it)")
   endif()
@@ -34,6 +35,13 @@ target_compile_definitions(minizip PUBLIC NOCRYPT NOUNCRYPT)
 target_compile_definitions(minizip PRIVATE UNZ_BUFSIZE=65536)
 target_compile_options(minizip PRIVATE -w)
 target_link_libraries(minizip PUBLIC zlib_static)
+
+# Whole-buffer raw deflate decoding, about twice zlib's speed: the payload's entries are
+# inflated with it straight from the image. Only the decompressor and its processor test.
+add_library(deflate STATIC ${DEFLATE_TREE}/lib/deflate_decompress.c ${DEFLATE_TREE}/lib/utils.c
+  ${DEFLATE_TREE}/lib/x86/cpu_features.c ${DEFLATE_TREE}/lib/arm/cpu_features.c)
+target_include_directories(deflate SYSTEM PUBLIC ${DEFLATE_TREE})
+target_compile_options(deflate PRIVATE -w)
 
 add_library(pugixml STATIC ${PUGI_TREE}/src/pugixml.cpp)
 target_include_directories(pugixml SYSTEM PUBLIC ${PUGI_TREE}/src)

@@ -4,7 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
 
 #include "foundation/payload_checksum.h"
 
@@ -33,6 +38,21 @@ uint32_t ReverseBits(uint32_t w) {
   w = ((w >> 4) & 0x0F0F0F0Fu) | ((w & 0x0F0F0F0Fu) << 4);
   return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
 }
+
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
+// libdeflate's processor test, "known" with no feature set once decided.
+extern "C" volatile uint32_t libdeflate_x86_cpu_features;
+constexpr uint32_t kLibdeflateFeaturesKnown = 0x80000000u;
+
+// libdeflate asks the processor for its features by CPUID, which some 486 processors lack;
+// there it is told, before its first use, that the features are known and none are present,
+// so that it takes its portable decoder.
+void SettleDecoderFeatures() {
+  if (__get_cpuid_max(0, nullptr) == 0) libdeflate_x86_cpu_features = kLibdeflateFeaturesKnown;
+}
+#else
+void SettleDecoderFeatures() {}
+#endif
 
 }  // namespace
 
@@ -88,10 +108,7 @@ uint32_t ZipEntryChecksum(const uint8_t* bytes, uint32_t count) {
 }
 
 EntryInflater::~EntryInflater() {
-  if (!stream_) return;
-  z_stream* stream = static_cast<z_stream*>(stream_);
-  inflateEnd(stream);
-  delete stream;
+  if (decompressor_) libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(decompressor_));
 }
 
 bool EntryInflater::Expand(const EntryInPlace& entry, uint8_t* out) {
@@ -101,26 +118,17 @@ bool EntryInflater::Expand(const EntryInPlace& entry, uint8_t* out) {
     if (entry.size) std::memcpy(out, entry.data, entry.size);
   } else {
     if (entry.method != kDeflated) return false;
-    z_stream* stream = static_cast<z_stream*>(stream_);
-    if (!stream) {
-      stream = new (std::nothrow) z_stream();
-      if (!stream) return false;
-      if (inflateInit2(stream, -MAX_WBITS) != Z_OK) {
-        delete stream;
-        return false;
-      }
-      stream_ = stream;
-    } else if (inflateReset(stream) != Z_OK) {
-      return false;
+    if (!decompressor_) {
+      SettleDecoderFeatures();
+      decompressor_ = libdeflate_alloc_decompressor();
+      if (!decompressor_) return false;
     }
-    // One call with the whole input and room for exactly the output: zlib then writes straight
-    // into out and needs no window of its own.
-    stream->next_in = const_cast<Bytef*>(entry.data);
-    stream->avail_in = entry.compressedSize;
-    stream->next_out = out;
-    stream->avail_out = entry.size;
-    const int result = inflate(stream, Z_FINISH);
-    if (result != Z_STREAM_END || stream->avail_out != 0) return false;
+    // Without a count to return, the data must expand to exactly the entry's size and end
+    // there; anything short, long or malformed is refused.
+    if (libdeflate_deflate_decompress(static_cast<libdeflate_decompressor*>(decompressor_),
+                                      entry.data, entry.compressedSize, out, entry.size,
+                                      nullptr) != LIBDEFLATE_SUCCESS)
+      return false;
   }
   return ZipEntryChecksum(out, entry.size) == entry.crc;
 }

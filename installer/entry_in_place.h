@@ -1,6 +1,6 @@
 // Reading an entry of a ZIP archive that lies whole in memory (the installer's payload) without
 // minizip's stream: the data is inflated straight from the block into the caller's buffer, by
-// one inflater kept from entry to entry, and checked against the stored CRC-32. Per entry this
+// one libdeflate decompressor kept from entry to entry, and checked against the stored CRC-32. Per entry this
 // allocates nothing, where minizip allocates and frees a read buffer, an inflate state and a
 // window, and copies every byte through the read buffer first.
 #pragma once
@@ -29,7 +29,7 @@ bool LocateEntryInPlace(const uint8_t* block, uint32_t length, uint32_t recordOf
 // multiply folding where the processor has it.
 uint32_t ZipEntryChecksum(const uint8_t* bytes, uint32_t count);
 
-// One raw-deflate inflater, set up on first use and reset for every entry after.
+// One raw-deflate decoder for whole entries, made on first use.
 class EntryInflater {
  public:
   EntryInflater() = default;
@@ -43,5 +43,5 @@ class EntryInflater {
   bool Expand(const EntryInPlace& entry, uint8_t* out);
 
  private:
-  void* stream_ = nullptr;  // z_stream, made by the first deflated entry
+  void* decompressor_ = nullptr;  // libdeflate's, made by the first deflated entry
 };

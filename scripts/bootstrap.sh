@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian 12 machine (as root), and fetches the
-# sources of minizip (zlib), pugixml and Lua 5.4 into the build tree. Idempotent: when
+# sources of minizip (zlib), libdeflate, pugixml and Lua 5.4 into the build tree. Idempotent: when
 # everything is present it does nothing and prints nothing.
 # --fuzz: instead of the cross toolchain and Wine, installs what the native fuzzing build needs
 # (clang 14 with libFuzzer and the sanitizer runtimes), then fetches the same sources.
@@ -158,6 +158,7 @@ fetch_source() { # package name
   touch "$stamp"
 }
 fetch_source zlib
+fetch_source libdeflate
 fetch_source pugixml
 fetch_source lua5.4
 exit 0
