@@ -59,10 +59,10 @@ CHECKSUM_FOLDING_STEP __m128i LoadBlock(const uint8_t* bytes, __m128i reverse) {
 CHECKSUM_FOLDING_STEP __m128i LoadBlockReversedBits(const uint8_t* bytes, __m128i reverse) {
   const __m128i nibbles = _mm_set1_epi8(0x0F);
   // The reversed low nibble becomes the high one, and the reversed high nibble the low one.
-  const __m128i lowToHigh = _mm_setr_epi8(0x00, static_cast<char>(0x80), 0x40, static_cast<char>(0xC0), 0x20,
-                                          static_cast<char>(0xA0), 0x60, static_cast<char>(0xE0), 0x10,
-                                          static_cast<char>(0x90), 0x50, static_cast<char>(0xD0), 0x30,
-                                          static_cast<char>(0xB0), 0x70, static_cast<char>(0xF0));
+  const __m128i lowToHigh = _mm_setr_epi8(
+      0x00, static_cast<char>(0x80), 0x40, static_cast<char>(0xC0), 0x20, static_cast<char>(0xA0),
+      0x60, static_cast<char>(0xE0), 0x10, static_cast<char>(0x90), 0x50, static_cast<char>(0xD0),
+      0x30, static_cast<char>(0xB0), 0x70, static_cast<char>(0xF0));
   const __m128i highToLow = _mm_setr_epi8(0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5,
                                           0xD, 0x3, 0xB, 0x7, 0xF);
   const __m128i block = LoadBlock(bytes, reverse);
@@ -111,7 +111,8 @@ CHECKSUM_FOLDING uint32_t FoldBlocks(uint32_t reg, const uint8_t* bytes, uint32_
   x0 = Fold(x0, byOne, x1);
   x0 = Fold(x0, byOne, x2);
   x0 = Fold(x0, byOne, x3);
-  for (; blocks > 0; --blocks, bytes += 16) x0 = Fold(x0, byOne, Load<kReversedBits>(bytes, reverse));
+  for (; blocks > 0; --blocks, bytes += 16)
+    x0 = Fold(x0, byOne, Load<kReversedBits>(bytes, reverse));
 
   uint8_t folded[16];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), _mm_shuffle_epi8(x0, reverse));

@@ -25,7 +25,9 @@ constexpr uint32_t kZip64Marker = 0xFFFFFFFFu;
 constexpr uint32_t kStored = 0;
 constexpr uint32_t kDeflated = 8;
 
-uint32_t Half(const uint8_t* at) { return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8); }
+uint32_t Half(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8);
+}
 
 uint32_t Word(const uint8_t* at) { return Half(at) | (Half(at + 2) << 16); }
 
@@ -76,13 +78,13 @@ bool LocateEntryInPlace(const uint8_t* block, uint32_t length, uint32_t recordOf
   // The local header must describe the same entry, as minizip requires before it reads.
   if (!Inside(localOffset, kLocalHeaderBytes, length)) return false;
   const uint8_t* local = block + localOffset;
-  if (Word(local) != kLocalSignature || Half(local + 8) != method ||
-      Half(local + 26) != nameLength)
+  if (Word(local) != kLocalSignature || Half(local + 8) != method || Half(local + 26) != nameLength)
     return false;
   if (!(Half(local + 6) & kDescriptorFlag) &&
       (Word(local + 14) != crc || Word(local + 18) != compressedSize || Word(local + 22) != size))
     return false;
-  const uint64_t dataOffset = uint64_t{localOffset} + kLocalHeaderBytes + nameLength + Half(local + 28);
+  const uint64_t dataOffset =
+      uint64_t{localOffset} + kLocalHeaderBytes + nameLength + Half(local + 28);
   if (!Inside(dataOffset, compressedSize, length)) return false;
 
   entry->data = block + dataOffset;
@@ -108,7 +110,8 @@ uint32_t ZipEntryChecksum(const uint8_t* bytes, uint32_t count) {
 }
 
 EntryInflater::~EntryInflater() {
-  if (decompressor_) libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(decompressor_));
+  if (decompressor_)
+    libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(decompressor_));
 }
 
 bool EntryInflater::Expand(const EntryInPlace& entry, uint8_t* out) {

@@ -1,8 +1,8 @@
 // Reading an entry of a ZIP archive that lies whole in memory (the installer's payload) without
 // minizip's stream: the data is inflated straight from the block into the caller's buffer, by
-// one libdeflate decompressor kept from entry to entry, and checked against the stored CRC-32. Per entry this
-// allocates nothing, where minizip allocates and frees a read buffer, an inflate state and a
-// window, and copies every byte through the read buffer first.
+// one libdeflate decompressor kept from entry to entry, and checked against the stored CRC-32. Per
+// entry this allocates nothing, where minizip allocates and frees a read buffer, an inflate state
+// and a window, and copies every byte through the read buffer first.
 #pragma once
 
 #include <cstdint>

@@ -27,13 +27,15 @@ void PutWord(std::vector<uint8_t>* zip, uint32_t at, uint32_t value) {
 // Where the central directory record of entry index starts (the archive has no comment).
 uint32_t RecordOffset(const std::vector<uint8_t>& zip, int index) {
   uint32_t at = Word(zip, static_cast<uint32_t>(zip.size()) - 22 + 16);
-  for (int i = 0; i < index; ++i) at += 46 + Half(zip, at + 28) + Half(zip, at + 30) + Half(zip, at + 32);
+  for (int i = 0; i < index; ++i)
+    at += 46 + Half(zip, at + 28) + Half(zip, at + 30) + Half(zip, at + 32);
   return at;
 }
 
 std::string Text(size_t size) {
   std::string text;
-  for (size_t i = 0; text.size() < size; ++i) text += "track " + std::to_string(i) + " of the album\n";
+  for (size_t i = 0; text.size() < size; ++i)
+    text += "track " + std::to_string(i) + " of the album\n";
   text.resize(size);
   return text;
 }
@@ -80,9 +82,11 @@ TEST(EntryInPlace, LocatesOnlyWholeConsistentRecords) {
   EntryInflater inflater;
   for (uint32_t record : {deflatedRecord, storedRecord}) {
     EntryInPlace entry;
-    ASSERT_TRUE(LocateEntryInPlace(intact.data(), static_cast<uint32_t>(intact.size()), record, &entry));
+    ASSERT_TRUE(
+        LocateEntryInPlace(intact.data(), static_cast<uint32_t>(intact.size()), record, &entry));
     EXPECT_EQ(entry.size, text.size());
-    EXPECT_EQ(entry.crc, crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    EXPECT_EQ(entry.crc, crc32(0L, reinterpret_cast<const Bytef*>(text.data()),
+                               static_cast<uInt>(text.size())));
     std::vector<uint8_t> out(entry.size);
     ASSERT_TRUE(inflater.Expand(entry, out.data())) << "method " << entry.method;
     EXPECT_EQ(std::string(out.begin(), out.end()), text);
@@ -94,16 +98,25 @@ TEST(EntryInPlace, LocatesOnlyWholeConsistentRecords) {
     std::function<void(std::vector<uint8_t>*)> damage;
     uint32_t cut;  // bytes taken off the end of the block
   } cases[] = {
-      {"central signature", storedRecord, [&](std::vector<uint8_t>* z) { (*z)[storedRecord] ^= 1; }, 0},
-      {"local signature", storedRecord, [&](std::vector<uint8_t>* z) { (*z)[storedLocal] ^= 1; }, 0},
+      {"central signature", storedRecord, [&](std::vector<uint8_t>* z) { (*z)[storedRecord] ^= 1; },
+       0},
+      {"local signature", storedRecord, [&](std::vector<uint8_t>* z) { (*z)[storedLocal] ^= 1; },
+       0},
       {"encrypted", storedRecord, [&](std::vector<uint8_t>* z) { (*z)[storedRecord + 8] |= 1; }, 0},
       {"unknown method", storedRecord,
-       [&](std::vector<uint8_t>* z) { (*z)[storedRecord + 10] = 12; (*z)[storedLocal + 8] = 12; }, 0},
-      {"local method differs", storedRecord, [&](std::vector<uint8_t>* z) { (*z)[storedLocal + 8] = 8; }, 0},
+       [&](std::vector<uint8_t>* z) {
+         (*z)[storedRecord + 10] = 12;
+         (*z)[storedLocal + 8] = 12;
+       },
+       0},
+      {"local method differs", storedRecord,
+       [&](std::vector<uint8_t>* z) { (*z)[storedLocal + 8] = 8; }, 0},
       {"local name length differs", storedRecord,
        [&](std::vector<uint8_t>* z) { (*z)[storedLocal + 26] += 1; }, 0},
-      {"local CRC differs", storedRecord, [&](std::vector<uint8_t>* z) { (*z)[storedLocal + 14] ^= 1; }, 0},
-      {"ZIP64 size", storedRecord, [&](std::vector<uint8_t>* z) { PutWord(z, storedRecord + 24, 0xFFFFFFFFu); }, 0},
+      {"local CRC differs", storedRecord,
+       [&](std::vector<uint8_t>* z) { (*z)[storedLocal + 14] ^= 1; }, 0},
+      {"ZIP64 size", storedRecord,
+       [&](std::vector<uint8_t>* z) { PutWord(z, storedRecord + 24, 0xFFFFFFFFu); }, 0},
       {"stored sizes differ", storedRecord,
        [&](std::vector<uint8_t>* z) {
          PutWord(z, storedRecord + 24, static_cast<uint32_t>(text.size()) + 1);
@@ -111,9 +124,15 @@ TEST(EntryInPlace, LocatesOnlyWholeConsistentRecords) {
        },
        0},
       {"local header past the block", storedRecord,
-       [&](std::vector<uint8_t>* z) { PutWord(z, storedRecord + 42, static_cast<uint32_t>(z->size()) - 10); }, 0},
+       [&](std::vector<uint8_t>* z) {
+         PutWord(z, storedRecord + 42, static_cast<uint32_t>(z->size()) - 10);
+       },
+       0},
       {"data past the block", deflatedRecord,
-       [&](std::vector<uint8_t>* z) { PutWord(z, deflatedRecord + 20, static_cast<uint32_t>(z->size())); }, 0},
+       [&](std::vector<uint8_t>* z) {
+         PutWord(z, deflatedRecord + 20, static_cast<uint32_t>(z->size()));
+       },
+       0},
       {"record cut by the block's end", storedRecord, nullptr,
        static_cast<uint32_t>(intact.size()) - storedRecord - 40},
       {"record offset past the block", static_cast<uint32_t>(intact.size()), nullptr, 0},
@@ -124,7 +143,8 @@ TEST(EntryInPlace, LocatesOnlyWholeConsistentRecords) {
     if (c.damage) c.damage(&zip);
     EntryInPlace entry;
     entry.size = 77;
-    EXPECT_FALSE(LocateEntryInPlace(zip.data(), static_cast<uint32_t>(zip.size()) - c.cut, c.record, &entry));
+    EXPECT_FALSE(LocateEntryInPlace(zip.data(), static_cast<uint32_t>(zip.size()) - c.cut, c.record,
+                                    &entry));
     EXPECT_EQ(entry.size, 77u) << "untouched";
   }
 }
@@ -134,7 +154,8 @@ TEST(EntryInPlace, ExpandRefusesDataThatDoesNotGiveTheEntry) {
   std::vector<uint8_t> zip = BuildZip({{"a.txt", text, true}});
   ASSERT_FALSE(zip.empty());
   EntryInPlace entry;
-  ASSERT_TRUE(LocateEntryInPlace(zip.data(), static_cast<uint32_t>(zip.size()), RecordOffset(zip, 0), &entry));
+  ASSERT_TRUE(LocateEntryInPlace(zip.data(), static_cast<uint32_t>(zip.size()),
+                                 RecordOffset(zip, 0), &entry));
   std::vector<uint8_t> out(entry.size);
   EntryInflater inflater;
   struct Case {
@@ -166,7 +187,8 @@ TEST(EntryInPlace, ArchiveWithBytesInFrontReadsThroughMinizip) {
   ASSERT_FALSE(zip.empty());
   zip.insert(zip.begin(), 100, 'p');
   FileStream stream;
-  ASSERT_TRUE(stream.OpenMemory(zip.data(), static_cast<uint32_t>(zip.size()), false, nullptr, nullptr));
+  ASSERT_TRUE(
+      stream.OpenMemory(zip.data(), static_cast<uint32_t>(zip.size()), false, nullptr, nullptr));
   PayloadArchive* archive = CreatePayloadArchive();
   ASSERT_NE(archive, nullptr);
   archive->AddReference();
