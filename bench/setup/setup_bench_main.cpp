@@ -8,7 +8,7 @@
 //               --includes-installer EXE --includes-count N
 //               --removable-installer EXE --bulk-deleter EXE
 //               --install-target DIR --writer-target DIR
-//               [--startup-runs N] [--install-runs N]
+//               [--startup-runs N] [--install-runs N] [--settle-ms N]
 // Every path is a Windows path. Exit status 0 when every run counted.
 #include <windows.h>
 
@@ -30,6 +30,10 @@ namespace {
 constexpr double kWindowLimitSeconds = 60;
 constexpr double kInstallLimitSeconds = 600;
 constexpr int kWarmUpRuns = 1;  // fills the file cache and Wine's own caches
+// Before every run: the previous program's window, process and files are still being torn down
+// (by the X server, Wine's desktop process and wineserver) for a moment after it exits, and a
+// window program started at once waits on that work, which a user never sees.
+constexpr int kSettleMs = 300;
 constexpr uint32_t kSmallFileBytes = 1024;  // each file of the packages and includes payloads
 
 struct Series {
@@ -67,10 +71,12 @@ std::string UninstallLogPath() {
   return std::string(system) + "\\OrreryUninstall.xml";
 }
 
-// Runs every subject once per round, in order; the warm-up rounds do not count.
-void RunRounds(int runs, std::vector<Subject>* subjects) {
+// Runs every subject once per round, in order, each after a pause of settleMs; the warm-up
+// rounds do not count.
+void RunRounds(int runs, int settleMs, std::vector<Subject>* subjects) {
   for (int round = 0; round < kWarmUpRuns + runs; ++round)
     for (Subject& subject : *subjects) {
+      Sleep(static_cast<DWORD>(settleMs));
       const TimedRun run = subject.run();
       if (round >= kWarmUpRuns) subject.series.Add(run);
     }
@@ -168,6 +174,8 @@ int main(int argc, char** argv) {
   }
   const int startupRuns = RunCount(options, "--startup-runs", 9);
   const int installRuns = RunCount(options, "--install-runs", 5);
+  const auto settle = options.find("--settle-ms");
+  const int settleMs = settle == options.end() ? kSettleMs : std::atoi(settle->second.c_str());
   const std::string installTarget = options["--install-target"];
   const std::string writerTarget = options["--writer-target"];
   const uint32_t packagesCount = static_cast<uint32_t>(RunCount(options, "--packages-count", 1));
@@ -182,7 +190,7 @@ int main(int argc, char** argv) {
       {"reading window", [&] { return TimeUntilWindow(windowBaseline + " " + shownInstaller, "BenchBaselineWindow", kWindowLimitSeconds); }, {}},
       {"window", [&] { return TimeUntilWindow(windowBaseline, "BenchBaselineWindow", kWindowLimitSeconds); }, {}},
   };
-  RunRounds(startupRuns, &startup);
+  RunRounds(startupRuns, settleMs, &startup);
 
   // Installs and the uninstall, each followed by a clean machine.
   const TreeSize bulk = {kBulkPayload.files, kBulkPayload.bytes};
@@ -250,7 +258,7 @@ int main(int argc, char** argv) {
        {}},
   };
   Clean(installTarget, writerTarget);
-  RunRounds(installRuns, &installs);
+  RunRounds(installRuns, settleMs, &installs);
   RemoveEmptyParent(installTarget);
   RemoveEmptyParent(writerTarget);
 
@@ -272,8 +280,9 @@ int main(int argc, char** argv) {
       {std::string(includesMetric) + " / 2000 files", &installs[5], &installs[0]},
   };
 
-  std::printf("under Wine, medians after %d warm-up round(s): start-up %d rounds, install %d rounds\n",
-              kWarmUpRuns, startupRuns, installRuns);
+  std::printf("under Wine, medians after %d warm-up round(s): start-up %d rounds, install %d rounds,\n"
+              "each run after a pause of %d ms\n",
+              kWarmUpRuns, startupRuns, installRuns, settleMs);
   std::printf("%-44s %12s %12s %9s\n", "metric", "subject", "against", "ratio");
   for (const Row& row : rows) PrintRow(row);
   bool complete = PrintFailures(startup);
