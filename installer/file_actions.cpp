@@ -132,6 +132,7 @@ void RunMkdirActions(const ExecutionContext& context) {
 
 void RunFileActions(const ExecutionContext& context) {
   FilesAhead ahead("file", PlacedPath, RecordFileAhead, true);
+  ahead.entriesAhead = true;
   ForEachFileAction(context, &ahead,
                     [&context](IXmlElement* element, int32_t index, int32_t count,
                                const FileAhead* file) {
@@ -140,4 +141,5 @@ void RunFileActions(const ExecutionContext& context) {
                       if (element) PlaceFile(context, element, dest, *file);
                       if (context.progress) context.progress(ProgressShare(index, count));
                     });
+  EndEntriesAhead(context);
 }

@@ -13,6 +13,8 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
   ahead->filled = 0;
   bool appended = false;
   bool folderSaveFollows = false;
+  const InstallEffects& effects = *context.effects;
+  NarrowString* sources = ahead->entriesAhead && effects.readAhead ? ahead->sources : nullptr;
   for (int32_t i = index; i < count && ahead->filled < kFilesAhead && !folderSaveFollows; ++i) {
     const Held<IXmlElement> element(context.package->GetChild(ahead->kind, i));
     WideString path = element ? ahead->pathOf(element.get()) : WideString();
@@ -27,6 +29,11 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
     FileAhead& file = ahead->entries[ahead->filled++];
     file = FileAhead();
     file.path = path;
+    if (sources) {
+      // As the placing names the entry it reads.
+      const WideString source = element ? ActionText(element.get(), "source") : WideString();
+      sources[ahead->filled - 1] = NarrowString(source.IsNull() ? u"" : source.Data());
+    }
     if (path.Length() == 0) continue;
     file.record.Reset(
         FindOrAppendFileRecord(context.packageRecord, file.path, &file.alreadyRecorded,
@@ -46,9 +53,12 @@ void RecordAhead(const ExecutionContext& context, int32_t index, int32_t count,
     if (folderAhead) RecordFolderAhead(path, context.packageRecord, context.folders);
   }
   if (appended && folderSaveFollows) ahead->entries[0].recordsUnsaved = true;
-  if (!appended || folderSaveFollows) return;
-  const LogSaveCall save = LogSaveCallFor(context);
-  if (save.save) save.save(save.context);
+  if (appended && !folderSaveFollows) {
+    const LogSaveCall save = LogSaveCallFor(context);
+    if (save.save) save.save(save.context);
+  }
+  if (sources)
+    effects.readAhead(effects.context, effects.payload(effects.context), sources, ahead->filled);
 }
 
 }  // namespace

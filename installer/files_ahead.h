@@ -50,10 +50,21 @@ struct FilesAhead {
   // ahead with them (see above).
   bool recordsFolders;
 
+  // The kind places payload entries (its elements' "source"): each run's entries are decoded
+  // ahead, through the effects, while its files are placed.
+  bool entriesAhead = false;
+
   int32_t first = 0;                // index of the element in entries[0]
   int32_t filled = 0;               // entries in use
   FileAhead entries[kFilesAhead];
+  NarrowString sources[kFilesAhead];  // the run's entry names, when read ahead
 };
+
+// Ends the decoding ahead of a kind's entries, once its files are placed (the payload may go
+// after the package).
+inline void EndEntriesAhead(const ExecutionContext& context) {
+  if (context.effects->endReadAhead) context.effects->endReadAhead(context.effects->context);
+}
 
 // The file of the kind's element at index (of count). When it is not recorded yet, records the
 // run of files from index on (see above), each with its "file" record found or appended and

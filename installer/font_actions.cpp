@@ -70,8 +70,10 @@ void InstallFont(const ExecutionContext& context, IXmlElement* element, const Fi
 
 void RunFontActions(const ExecutionContext& context) {
   FilesAhead ahead("font", FontPath, RecordSharedFont, true);
+  ahead.entriesAhead = true;
   ForEachFileAction(context, &ahead,
                     [&context](IXmlElement* element, int32_t, int32_t, const FileAhead* file) {
                       if (element) InstallFont(context, element, *file);
                     });
+  EndEntriesAhead(context);
 }

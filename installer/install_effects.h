@@ -56,6 +56,16 @@ struct InstallEffects {
   // Shows a modal box without owner window; returns the pressed button (ShowMessageBox).
   int (*showMessage)(void* context, const WideString& caption, const WideString& text,
                      uint32_t flags);
+
+  // Decoding payload entries ahead of their files on a second thread (entry_read_ahead.h), for
+  // archive, the one payload returned: start on the entries of the next files, in the order
+  // they will be placed; hand one over (false: read it from the archive); end, before the files
+  // of a kind are done. Null (the default) reads nothing ahead.
+  void (*readAhead)(void* context, IArchive* archive, const NarrowString* names,
+                    int32_t count) = nullptr;
+  bool (*takeAhead)(void* context, IArchive* archive, const NarrowChar* name,
+                    const uint8_t** bytes, uint32_t* size) = nullptr;
+  void (*endReadAhead)(void* context) = nullptr;
 };
 
 // Returns the table that changes the machine.

@@ -70,3 +70,9 @@ void ReleasePayload() {
 }
 
 IArchive* PayloadArchiveInstance() { return gPayloadArchive; }
+
+const PayloadArchive* PayloadArchiveBehind(const IArchive* archive) {
+  return archive && gPayloadArchive && archive == static_cast<const IArchive*>(gPayloadArchive)
+             ? gPayloadArchive
+             : nullptr;
+}

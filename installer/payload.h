@@ -6,6 +6,8 @@
 #include "foundation/strings.h"
 #include "runtime/engine_interfaces.h"
 
+class PayloadArchive;
+
 // Loads the executable, verifies its payload and opens it as the payload archive. Returns true
 // when the module image, the payload stream and the archive all exist. Only the first call does
 // the work; later calls report the state it left (after ReleasePayload a call starts afresh).
@@ -22,3 +24,7 @@ void ReleasePayload();
 // Returns the process-wide payload archive without adding a reference, or null when none is
 // open. Valid until ReleasePayload.
 IArchive* PayloadArchiveInstance();
+
+// The same archive as the installer's own type, when archive is that archive (for reading its
+// entries ahead); null otherwise.
+const PayloadArchive* PayloadArchiveBehind(const IArchive* archive);

@@ -190,6 +190,21 @@ bool PayloadArchive::LocateEntry(const NarrowChar* name, uint32_t* size, uint32_
   return true;
 }
 
+bool PayloadArchive::LocateInPlace(const NarrowChar* name, EntryInPlace* entry) const {
+  if (!zip_ || !name || !entry || !stream_.memory) return false;
+  const EntryPosition* found = FindIndexed(name);
+  if (!found) return false;
+  const uint32_t record = static_cast<uint32_t>(found->positionInDirectory);
+  if (!LocateEntryInPlace(stream_.memory, stream_.size, record, entry)) return false;
+  // The record at that place must name the entry: where bytes in front of the archive move the
+  // directory, the offset points elsewhere.
+  const uint32_t length = static_cast<uint32_t>(std::strlen(name));
+  const uint8_t* at = stream_.memory + record;
+  const uint32_t nameLength = static_cast<uint32_t>(at[28]) | (static_cast<uint32_t>(at[29]) << 8);
+  return nameLength == length && uint64_t{record} + 46 + length <= stream_.size &&
+         std::memcmp(at + 46, name, length) == 0;
+}
+
 int PayloadArchive::ReadInPlace(uint32_t record, uint32_t size, uint32_t compressedSize,
                                 uint32_t method, uint8_t* bytes) {
   if (!stream_.memory) return 0;

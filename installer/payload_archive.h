@@ -36,6 +36,12 @@ class PayloadArchive final : public SingleInterfaceObject<IArchive> {
   bool GetEntryInfoAt(uint32_t index, ArchiveEntryInfo* info) override;
   uint32_t ReadEntryAt(uint32_t index, uint8_t** buffer) override;
 
+  // Where the named entry's data lies, for a reader on another thread (entry_read_ahead.h):
+  // true with *entry when the stream is one in memory and the entry is one for the in-place
+  // reader, its record naming it; false otherwise (*entry may then be changed). Reads only what
+  // the open set up, so it may run beside the other calls while the archive stays open.
+  bool LocateInPlace(const NarrowChar* name, EntryInPlace* entry) const;
+
  private:
   ~PayloadArchive() override;
   // Makes the named entry the current one and reads its sizes and method, and (when record is

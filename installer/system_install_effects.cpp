@@ -2,7 +2,10 @@
 // that does it for the programs.
 #include "installer/install_effects.h"
 
+#include <new>
+
 #include "installer/component_registration.h"
+#include "installer/entry_read_ahead.h"
 #include "installer/extract_entry.h"
 #include "installer/payload.h"
 #include "installer/payload_program.h"
@@ -19,6 +22,29 @@ namespace {
 WideString LogPath(void*) { return UninstallLogPath(); }
 
 IArchive* Payload(void*) { return PayloadArchiveInstance(); }
+
+// One for the process: only the install worker places files. Never destroyed, so that no thread
+// is waited for while the process exits; End joins it before the payload can go.
+EntryReadAhead* SharedReadAhead() {
+  static EntryReadAhead* ahead = new (std::nothrow) EntryReadAhead();
+  return ahead;
+}
+
+void ReadAhead(void*, IArchive* archive, const NarrowString* names, int32_t count) {
+  const PayloadArchive* payload = PayloadArchiveBehind(archive);
+  EntryReadAhead* ahead = SharedReadAhead();
+  if (payload && ahead) ahead->Start(payload, names, count);
+}
+
+bool TakeAhead(void*, IArchive* archive, const NarrowChar* name, const uint8_t** bytes,
+               uint32_t* size) {
+  EntryReadAhead* ahead = SharedReadAhead();
+  return PayloadArchiveBehind(archive) && ahead && ahead->Take(name, bytes, size);
+}
+
+void EndReadAhead(void*) {
+  if (EntryReadAhead* ahead = SharedReadAhead()) ahead->End();
+}
 
 bool WriteOne(void*, const WideString& path, const uint8_t* bytes, uint32_t size) {
   return WriteEntryFile(path, bytes, size);
@@ -61,5 +87,5 @@ InstallEffects SystemInstallEffects() {
   // In the order of the table's fields.
   return {nullptr, LogPath, SystemLogStorage(), Payload, WriteOne, DeleteOne, MakeDirectories,
           MakeDirectoryPath, WriteValue, RegisterType, MakeShortcut, AddFont, RunProgram,
-          Register, ShowBox};
+          Register, ShowBox, ReadAhead, TakeAhead, EndReadAhead};
 }

@@ -1,6 +1,8 @@
 #include "installer/entry_in_place.h"
+#include "installer/entry_read_ahead.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -201,4 +203,102 @@ TEST(EntryInPlace, ArchiveWithBytesInFrontReadsThroughMinizip) {
     archive->FreeEntryBuffer(buffer);
   }
   archive->Release();
+}
+
+namespace {
+
+// An archive over a memory block, with one reference, released at the end of the test.
+struct MemoryArchive {
+  explicit MemoryArchive(std::vector<uint8_t>* zip) : archive(CreatePayloadArchive()) {
+    stream.OpenMemory(zip->data(), static_cast<uint32_t>(zip->size()), false, nullptr, nullptr);
+    archive->AddReference();
+    opened = archive->OpenStream(&stream);
+  }
+  ~MemoryArchive() { archive->Release(); }
+  FileStream stream;
+  PayloadArchive* archive;
+  bool opened = false;
+};
+
+// Long enough for the thread to decode a test's run (a few hundred KB) on any machine.
+void LetTheThreadRun() { Sleep(300); }
+
+std::string Taken(EntryReadAhead* ahead, const char* name) {
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  if (!ahead->Take(name, &bytes, &size)) return "<not taken>";
+  return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+
+}  // namespace
+
+// The run's entries in placing order, one skipped, one missing, one damaged and one stored,
+// taken once the thread is through: what is handed over is the entry's bytes or nothing, and
+// never an entry out of its run.
+TEST(EntryReadAhead, HandsOverDecodedEntriesOfTheRunInOrder) {
+  const std::string a = Text(9000), b = Text(300), c = Text(70000);
+  std::vector<uint8_t> zip = BuildZip(
+      {{"a", a, true}, {"b", b, false}, {"c", c, true}, {"damaged", a, true}, {"d", "dd", true}});
+  ASSERT_FALSE(zip.empty());
+  zip[EntryDataOffset(zip, Word(zip, RecordOffset(zip, 3) + 42)) + 100] ^= 0x40;
+  MemoryArchive memory(&zip);
+  ASSERT_TRUE(memory.opened);
+
+  EntryReadAhead ahead;
+  const NarrowString names[] = {NarrowString("a"), NarrowString("missing"), NarrowString("b"),
+                                NarrowString("damaged"), NarrowString("c"), NarrowString("d")};
+  ahead.Start(memory.archive, names, 6);
+  LetTheThreadRun();
+  EXPECT_EQ(Taken(&ahead, "a"), a);
+  EXPECT_EQ(Taken(&ahead, "missing"), "<not taken>") << "not in the archive";
+  EXPECT_EQ(Taken(&ahead, "damaged"), "<not taken>") << "the check fails: the caller reads it";
+  EXPECT_EQ(Taken(&ahead, "b"), "<not taken>") << "before the last one taken";
+  EXPECT_EQ(Taken(&ahead, "c"), c);
+  EXPECT_EQ(Taken(&ahead, "elsewhere"), "<not taken>") << "not in the run";
+  EXPECT_EQ(Taken(&ahead, "d"), "dd");
+  EXPECT_EQ(Taken(&ahead, "d"), "<not taken>") << "handed over once";
+
+  // A new run replaces the old one; the end leaves nothing to take.
+  const NarrowString next[] = {NarrowString("b"), NarrowString("a"), NarrowString("c"),
+                               NarrowString("d")};
+  ahead.Start(memory.archive, next, 4);
+  LetTheThreadRun();
+  EXPECT_EQ(Taken(&ahead, "b"), b);
+  ahead.End();
+  EXPECT_EQ(Taken(&ahead, "a"), "<not taken>");
+  ahead.Start(nullptr, next, 4);
+  LetTheThreadRun();
+  EXPECT_EQ(Taken(&ahead, "b"), "<not taken>") << "no archive, nothing ahead";
+  ahead.Start(memory.archive, next, EntryReadAhead::kMinEntries - 1);
+  LetTheThreadRun();
+  EXPECT_EQ(Taken(&ahead, "b"), "<not taken>") << "a short run is not read ahead";
+}
+
+// Runs started and left at once, again and again, taken while the thread works: an entry is
+// handed over whole or not at all (the caller reads it then), and each new run still hands over
+// its own bytes.
+TEST(EntryReadAhead, RunsAbandonedPartWayLeaveTheNextRunWhole) {
+  std::vector<ZipFixtureEntry> files;
+  std::vector<NarrowString> names;
+  for (int i = 0; i < 40; ++i) {
+    files.push_back({"f" + std::to_string(i), Text(20000 + i), i % 3 != 0});
+    names.push_back(NarrowString(files.back().name.c_str()));
+  }
+  std::vector<uint8_t> zip = BuildZip(files);
+  ASSERT_FALSE(zip.empty());
+  MemoryArchive memory(&zip);
+  ASSERT_TRUE(memory.opened);
+  EntryReadAhead ahead;
+  for (int round = 0; round < 30; ++round) {
+    const int first = round % 20;
+    ahead.Start(memory.archive, names.data() + first, 20);
+    for (int wanted = first + round % 7; wanted < first + 20; wanted += 5) {
+      const std::string taken = Taken(&ahead, files[wanted].name.c_str());
+      if (taken != "<not taken>") ASSERT_EQ(taken, files[wanted].content) << "round " << round;
+    }
+  }
+  ahead.Start(memory.archive, names.data(), 40);
+  LetTheThreadRun();
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(Taken(&ahead, files[i].name.c_str()), files[i].content) << i;
 }
