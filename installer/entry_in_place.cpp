@@ -1,8 +1,6 @@
 #include "installer/entry_in_place.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -59,8 +57,9 @@ void SettleDecoderFeatures() {}
 }  // namespace
 
 bool LocateEntryInPlace(const uint8_t* block, uint32_t length, uint32_t recordOffset,
-                        EntryInPlace* entry) {
-  if (!block || !entry || !Inside(recordOffset, kCentralRecordBytes, length)) return false;
+                        const NarrowChar* name, EntryInPlace* entry) {
+  if (!block || !name || !entry || !Inside(recordOffset, kCentralRecordBytes, length))
+    return false;
   const uint8_t* record = block + recordOffset;
   if (Word(record) != kCentralSignature) return false;
   const uint32_t flags = Half(record + 8);
@@ -74,6 +73,10 @@ bool LocateEntryInPlace(const uint8_t* block, uint32_t length, uint32_t recordOf
   if (compressedSize == kZip64Marker || size == kZip64Marker || localOffset == kZip64Marker)
     return false;
   if (method == kStored && compressedSize != size) return false;
+  if (nameLength != std::strlen(name) ||
+      !Inside(uint64_t{recordOffset} + kCentralRecordBytes, nameLength, length) ||
+      std::memcmp(record + kCentralRecordBytes, name, nameLength) != 0)
+    return false;
 
   // The local header must describe the same entry, as minizip requires before it reads.
   if (!Inside(localOffset, kLocalHeaderBytes, length)) return false;

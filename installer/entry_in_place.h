@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "foundation/strings.h"
+
 // What the central directory record of an entry says about its data, and where the data is.
 struct EntryInPlace {
   const uint8_t* data = nullptr;  // the first byte of the stored (compressed) data
@@ -16,14 +18,15 @@ struct EntryInPlace {
   uint32_t method = 0;  // 0 stored, 8 deflated
 };
 
-// Finds the data of the entry whose central directory record starts at block + recordOffset.
-// Returns true with *entry set when that record and the local header it points at are whole
-// inside block[0, length), carry the signatures, agree with each other, and describe a stored
-// or deflated entry without encryption or ZIP64 fields, whose data lies inside the block. False
-// (entry untouched) means the entry is not for this reader; minizip reads it (and reports what
-// is wrong with it).
+// Finds the data of the entry name whose central directory record starts at block +
+// recordOffset. Returns true with *entry set when that record names it (the whole name, so that
+// a directory moved by bytes in front of the archive is never read from the wrong place), it and
+// the local header it points at are whole inside block[0, length), carry the signatures, agree
+// with each other, and describe a stored or deflated entry without encryption or ZIP64 fields,
+// whose data lies inside the block. False (entry untouched) means the entry is not for this
+// reader; minizip reads it (and reports what is wrong with it).
 bool LocateEntryInPlace(const uint8_t* block, uint32_t length, uint32_t recordOffset,
-                        EntryInPlace* entry);
+                        const NarrowChar* name, EntryInPlace* entry);
 
 // The reflected CRC-32 of ZIP entries (zlib's crc32 from 0) of bytes[0, count), by carry-less
 // multiply folding where the processor has it.

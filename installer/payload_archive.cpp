@@ -175,7 +175,7 @@ bool PayloadArchive::Close() {
 }
 
 bool PayloadArchive::LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
-                                 uint32_t* method, uint32_t* record) {
+                                 uint32_t* method) {
   if (!zip_ || !name) return false;
   const EntryPosition* entry = FindIndexed(name);
   if (!entry) return false;
@@ -186,35 +186,15 @@ bool PayloadArchive::LocateEntry(const NarrowChar* name, uint32_t* size, uint32_
   *size = static_cast<uint32_t>(info.uncompressed_size);
   *compressedSize = static_cast<uint32_t>(info.compressed_size);
   *method = static_cast<uint32_t>(info.compression_method);
-  if (record) *record = static_cast<uint32_t>(entry->positionInDirectory);
   return true;
 }
 
 bool PayloadArchive::LocateInPlace(const NarrowChar* name, EntryInPlace* entry) const {
-  if (!zip_ || !name || !entry || !stream_.memory) return false;
+  if (!zip_ || !name || !stream_.memory) return false;
   const EntryPosition* found = FindIndexed(name);
-  if (!found) return false;
-  const uint32_t record = static_cast<uint32_t>(found->positionInDirectory);
-  if (!LocateEntryInPlace(stream_.memory, stream_.size, record, entry)) return false;
-  // The record at that place must name the entry: where bytes in front of the archive move the
-  // directory, the offset points elsewhere.
-  const uint32_t length = static_cast<uint32_t>(std::strlen(name));
-  const uint8_t* at = stream_.memory + record;
-  const uint32_t nameLength = static_cast<uint32_t>(at[28]) | (static_cast<uint32_t>(at[29]) << 8);
-  return nameLength == length && uint64_t{record} + 46 + length <= stream_.size &&
-         std::memcmp(at + 46, name, length) == 0;
-}
-
-int PayloadArchive::ReadInPlace(uint32_t record, uint32_t size, uint32_t compressedSize,
-                                uint32_t method, uint8_t* bytes) {
-  if (!stream_.memory) return 0;
-  EntryInPlace entry;
-  // The record must be the one minizip just read: a directory that does not start where the
-  // block starts (bytes before the archive) leaves the entry to minizip.
-  if (!LocateEntryInPlace(stream_.memory, stream_.size, record, &entry) || entry.size != size ||
-      entry.compressedSize != compressedSize || entry.method != method)
-    return 0;
-  return inflater_.Expand(entry, bytes) ? 1 : -1;
+  return found && LocateEntryInPlace(stream_.memory, stream_.size,
+                                     static_cast<uint32_t>(found->positionInDirectory), name,
+                                     entry);
 }
 
 bool PayloadArchive::GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info) {
@@ -228,8 +208,12 @@ bool PayloadArchive::GetEntryInfo(const NarrowChar* name, ArchiveEntryInfo* info
 }
 
 uint32_t PayloadArchive::ReadEntry(const NarrowChar* name, uint8_t** buffer) {
-  uint32_t size = 0, compressedSize = 0, method = 0, record = 0;
-  if (!buffer || !LocateEntry(name, &size, &compressedSize, &method, &record)) return 0;
+  if (!buffer) return 0;
+  // An entry of a block in memory is read straight from it; any other through minizip.
+  EntryInPlace entry;
+  const bool inPlace = LocateInPlace(name, &entry);
+  uint32_t size = entry.size, compressedSize = 0, method = 0;
+  if (!inPlace && !LocateEntry(name, &size, &compressedSize, &method)) return 0;
   *buffer = nullptr;
   // unzReadCurrentFile counts in int; larger entries cannot be read in one call.
   if (size == 0 || size > INT_MAX) return 0;
@@ -243,9 +227,8 @@ uint32_t PayloadArchive::ReadEntry(const NarrowChar* name, uint8_t** buffer) {
     bytes = static_cast<uint8_t*>(std::malloc(size));
   }
   if (!bytes) return 0;
-  const int inPlace = ReadInPlace(record, size, compressedSize, method, bytes);
-  bool ok = inPlace > 0;
-  if (inPlace == 0 && unzOpenCurrentFile(zip_) == UNZ_OK) {
+  bool ok = inPlace && inflater_.Expand(entry, bytes);
+  if (!inPlace && unzOpenCurrentFile(zip_) == UNZ_OK) {
     const int got = unzReadCurrentFile(zip_, bytes, size);
     // The close compares the CRC-32 of everything read with the stored one.
     const int closed = unzCloseCurrentFile(zip_);

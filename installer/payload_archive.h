@@ -38,22 +38,16 @@ class PayloadArchive final : public SingleInterfaceObject<IArchive> {
 
   // Where the named entry's data lies, for a reader on another thread (entry_read_ahead.h):
   // true with *entry when the stream is one in memory and the entry is one for the in-place
-  // reader, its record naming it; false otherwise (*entry may then be changed). Reads only what
-  // the open set up, so it may run beside the other calls while the archive stays open.
+  // reader; false otherwise. Reads only what the open set up, so it may run beside the other
+  // calls while the archive stays open.
   bool LocateInPlace(const NarrowChar* name, EntryInPlace* entry) const;
 
  private:
   ~PayloadArchive() override;
-  // Makes the named entry the current one and reads its sizes and method, and (when record is
-  // not null) where its central directory record is. Returns true when it exists; the outputs
-  // are untouched on false.
+  // Makes the named entry the current one and reads its sizes and method. Returns true when it
+  // exists; *size, *compressedSize and *method are untouched on false.
   bool LocateEntry(const NarrowChar* name, uint32_t* size, uint32_t* compressedSize,
-                   uint32_t* method, uint32_t* record = nullptr);
-  // Reads the entry whose record is at record into bytes from the memory block, when the
-  // stream is one and the entry is one for that reader. Returns 1 when read and checked, -1
-  // when read and found damaged, 0 when minizip must read it.
-  int ReadInPlace(uint32_t record, uint32_t size, uint32_t compressedSize, uint32_t method,
-                  uint8_t* bytes);
+                   uint32_t* method);
   // Fills the entry list and the lookup index by walking the central directory. Returns false when an entry's
   // information cannot be read (the list then holds what was read so far).
   bool ListEntries();

@@ -13,10 +13,11 @@
 namespace {
 
 // Loads the library only to ask it for its classes; attach mode 0, since nothing of it is used
-// beyond the list. With hold, a library that listed its classes stays loaded for the factory
-// (HoldListedLibrary). Returns 0 with *classes filled, or kRegisterCannotLoad,
-// or kRegisterNotComponent.
-int32_t ListLibraryClasses(const WideString& path, bool hold, DynArray<Guid, 10>* classes) {
+// beyond the list. With kept (may be null), a library that listed its classes is left loaded
+// there, for the caller to hold or unload. Returns 0 with *classes filled, or
+// kRegisterCannotLoad, or kRegisterNotComponent.
+int32_t ListLibraryClasses(const WideString& path, ComponentLibrary* kept,
+                           DynArray<Guid, 10>* classes) {
   ComponentLibrary library;
   if (LoadComponentLibrary(&library, path, 0, false) != kLibraryLoaded) return kRegisterCannotLoad;
   const ListClassesFunction list =
@@ -30,8 +31,8 @@ int32_t ListLibraryClasses(const WideString& path, bool hold, DynArray<Guid, 10>
     if (written < count) classes->SetSize(written < 0 ? 0 : written, true);
     result = 0;
   }
-  if (result == 0 && hold)
-    HoldListedLibrary(path, &library);
+  if (result == 0 && kept)
+    *kept = library;
   else
     UnloadComponentLibrary(&library);
   return result;
@@ -74,9 +75,11 @@ int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* dire
   if (target != 0) return target;
   const WideString full = AbsolutePath(given);
   DynArray<Guid, 10> classes;
-  // Only the own configuration's libraries are held: the runtime's own directory goes only
-  // after shutdown, while a package's library may be replaced or deleted by this process.
-  const int32_t listed = ListLibraryClasses(full, mode == 0, &classes);
+  // Only a library registered into the own configuration is held (HoldListedLibrary), and only
+  // once registered: the runtime's own directory goes only after shutdown, while a package's
+  // library may be replaced or deleted by this process.
+  ComponentLibrary listedLibrary;
+  const int32_t listed = ListLibraryClasses(full, mode == 0 ? &listedLibrary : nullptr, &classes);
   if (listed != 0) return listed;
 
   LockHolder hold(RuntimeLock());
@@ -85,9 +88,13 @@ int32_t RegisterLibrary(const WideChar* path, int32_t mode, const WideChar* dire
   // configuration through mode 2 keeps them).
   if (mode != 0) WritePendingRecords();
   LibraryConf conf;
-  if (!ReadLibraryConf(confPath, &conf)) return kRegisterConfUnreadable;
+  if (!ReadLibraryConf(confPath, &conf)) {
+    UnloadComponentLibrary(&listedLibrary);
+    return kRegisterConfUnreadable;
+  }
   const Guid* served = classes.Count() ? &classes[0] : nullptr;
   if (mode == 0) {
+    HoldListedLibrary(full, &listedLibrary);
     // Kept until the file is next needed on disk, so that registrations one after the other
     // write it once (pending_records.h). The read above still refuses a configuration that
     // cannot be read, at once.

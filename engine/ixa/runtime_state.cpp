@@ -24,6 +24,13 @@ struct RuntimeState {
   DynArray<LoadedLibrary, 4> listed;  // held from their registration (no factory)
 };
 
+// Unloads the libraries, the last loaded first, and empties the list.
+void UnloadAll(DynArray<LoadedLibrary, 4>* libraries) {
+  for (int32_t i = libraries->Count() - 1; i >= 0; --i)
+    UnloadComponentLibrary(&(*libraries)[i].library);
+  libraries->SetSize(0, true);
+}
+
 RuntimeState& State() {
   static RuntimeState state;
   return state;
@@ -147,13 +154,9 @@ int32_t ShutdownComponents() {
   // The last moment the runtime can bring what it was told to register onto disk.
   const bool written = WritePendingRecords();
   RuntimeState& state = State();
-  for (int32_t i = state.loaded.Count() - 1; i >= 0; --i)
-    UnloadComponentLibrary(&state.loaded[i].library);
-  state.loaded.SetSize(0, true);
+  UnloadAll(&state.loaded);
   // After the factory's own loads, so that a library's attach count ends before it goes.
-  for (int32_t i = state.listed.Count() - 1; i >= 0; --i)
-    UnloadComponentLibrary(&state.listed[i].library);
-  state.listed.SetSize(0, true);
+  UnloadAll(&state.listed);
   ForgetOwnConf();
   return written ? 0 : kConfUnwritable;
 }

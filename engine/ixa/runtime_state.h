@@ -48,6 +48,7 @@ void HoldListedLibrary(const WideString& path, ComponentLibrary* library);
 void ReleaseListedLibrary(const WideString& path);
 
 // Writes the registrations kept for a configuration, unloads every component library the
-// factory loaded and every held one, and forgets the configuration. Returns 0, or kConfUnwritable when the kept
-// registrations could not be written (the libraries are unloaded all the same).
+// factory loaded and every held one, and forgets the configuration. Returns 0, or
+// kConfUnwritable when the kept registrations could not be written (the libraries are
+// unloaded all the same).
 int32_t ShutdownComponents();

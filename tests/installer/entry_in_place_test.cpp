@@ -81,11 +81,15 @@ TEST(EntryInPlace, LocatesOnlyWholeConsistentRecords) {
   const uint32_t storedRecord = RecordOffset(intact, 1);
   const uint32_t storedLocal = Word(intact, storedRecord + 42);
 
+  // Each record with the name it carries.
+  const auto nameAt = [&](uint32_t record) {
+    return record == deflatedRecord ? "deflated.txt" : "stored.txt";
+  };
   EntryInflater inflater;
   for (uint32_t record : {deflatedRecord, storedRecord}) {
     EntryInPlace entry;
-    ASSERT_TRUE(
-        LocateEntryInPlace(intact.data(), static_cast<uint32_t>(intact.size()), record, &entry));
+    ASSERT_TRUE(LocateEntryInPlace(intact.data(), static_cast<uint32_t>(intact.size()), record,
+                                   nameAt(record), &entry));
     EXPECT_EQ(entry.size, text.size());
     EXPECT_EQ(entry.crc, crc32(0L, reinterpret_cast<const Bytef*>(text.data()),
                                static_cast<uInt>(text.size())));
@@ -138,6 +142,8 @@ TEST(EntryInPlace, LocatesOnlyWholeConsistentRecords) {
       {"record cut by the block's end", storedRecord, nullptr,
        static_cast<uint32_t>(intact.size()) - storedRecord - 40},
       {"record offset past the block", static_cast<uint32_t>(intact.size()), nullptr, 0},
+      {"record of another name", storedRecord,
+       [&](std::vector<uint8_t>* z) { (*z)[storedRecord + 46] ^= 1; }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,7 +152,7 @@ TEST(EntryInPlace, LocatesOnlyWholeConsistentRecords) {
     EntryInPlace entry;
     entry.size = 77;
     EXPECT_FALSE(LocateEntryInPlace(zip.data(), static_cast<uint32_t>(zip.size()) - c.cut, c.record,
-                                    &entry));
+                                    nameAt(c.record), &entry));
     EXPECT_EQ(entry.size, 77u) << "untouched";
   }
 }
@@ -157,7 +163,7 @@ TEST(EntryInPlace, ExpandRefusesDataThatDoesNotGiveTheEntry) {
   ASSERT_FALSE(zip.empty());
   EntryInPlace entry;
   ASSERT_TRUE(LocateEntryInPlace(zip.data(), static_cast<uint32_t>(zip.size()),
-                                 RecordOffset(zip, 0), &entry));
+                                 RecordOffset(zip, 0), "a.txt", &entry));
   std::vector<uint8_t> out(entry.size);
   EntryInflater inflater;
   struct Case {
@@ -294,7 +300,9 @@ TEST(EntryReadAhead, RunsAbandonedPartWayLeaveTheNextRunWhole) {
     ahead.Start(memory.archive, names.data() + first, 20);
     for (int wanted = first + round % 7; wanted < first + 20; wanted += 5) {
       const std::string taken = Taken(&ahead, files[wanted].name.c_str());
-      if (taken != "<not taken>") ASSERT_EQ(taken, files[wanted].content) << "round " << round;
+      if (taken != "<not taken>") {
+        ASSERT_EQ(taken, files[wanted].content) << "round " << round;
+      }
     }
   }
   ahead.Start(memory.archive, names.data(), 40);
